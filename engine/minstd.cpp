@@ -1,0 +1,45 @@
+#include "engine/minstd.h"
+
+namespace vostik {
+
+std::int32_t MinstdGenerator::MINSTD_NEXT(std::int32_t s) {
+    constexpr std::int32_t a = 48271, m = 2147483647, q = 44488, r = 3399;
+    if (s == 0) s = -1;
+    // Both products stay within 32 bits for every 32-bit s: |s mod q| < q and
+    // |s div q| <= 48271, so 48271*44487 and 3399*48271 fit.
+    std::int32_t t = a * (s % q) - r * (s / q);
+    if (t <= 0) t += m;
+    return t;
+}
+
+void MinstdGenerator::apply_flag(std::int32_t flag) {
+    if (flag == 0) return;
+    if (flag == 1) {
+        state_ = seed_;
+    } else {
+        seed_ = flag;
+        state_ = flag;
+    }
+}
+
+double MinstdGenerator::MINSTD_UNIFORM(std::int32_t flag) {
+    return static_cast<double>(MINSTD_INTEGER(flag)) / 2147483647.0;
+}
+
+std::int32_t MinstdGenerator::MINSTD_INTEGER(std::int32_t flag) {
+    apply_flag(flag);
+    state_ = MINSTD_NEXT(state_);
+    return state_;
+}
+
+std::int32_t MinstdGenerator::MINSTD_INTEGER() {
+    state_ = MINSTD_NEXT(state_);
+    return state_ % 32768;
+}
+
+void MinstdGenerator::MINSTD_SEED(std::int32_t value) {
+    seed_ = value;
+    state_ = value;
+}
+
+}  // namespace vostik

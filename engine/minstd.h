@@ -1,0 +1,35 @@
+#pragma once
+// The minimal standard generator: the Lehmer generator of Park and Miller with
+// multiplier 48271 and modulus 2^31 - 1, stepped by Schrage's method in 32-bit
+// signed arithmetic. State and remembered seed start at 1. Each object is an
+// independent stream, so realizations can run side by side.
+#include <cstdint>
+
+namespace vostik {
+
+class MinstdGenerator {
+public:
+    // Flag 0: step on; flag 1: restart from the remembered seed; any other
+    // flag: remembered seed and state become the flag. Then one step; the new
+    // state divided by 2^31 - 1, in (0, 1].
+    double MINSTD_UNIFORM(std::int32_t flag);
+    // As MINSTD_UNIFORM, but returns the new state (1 to 2^31 - 1).
+    std::int32_t MINSTD_INTEGER(std::int32_t flag);
+    // One step; the new state modulo 32768 (0 to 32767).
+    std::int32_t MINSTD_INTEGER();
+    // State and remembered seed both become value.
+    void MINSTD_SEED(std::int32_t value);
+
+    std::int32_t state() const { return state_; }
+    std::int32_t remembered_seed() const { return seed_; }
+
+    // One Schrage step of the state (a state of 0 is taken as -1).
+    static std::int32_t MINSTD_NEXT(std::int32_t s);
+
+private:
+    void apply_flag(std::int32_t flag);
+    std::int32_t state_ = 1;
+    std::int32_t seed_ = 1;
+};
+
+}  // namespace vostik
