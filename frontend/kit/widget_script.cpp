@@ -100,8 +100,10 @@ QString describe(int id) {
     else if (e.menu) text = e.menu->title();
     else if (e.action) text = e.action->text();
     QString geometry;
-    if (e.widget && state().window) {
-        const QPoint at = e.widget->mapTo(state().window.data(), QPoint(0, 0));
+    QWidget* form = state().window ? state().window->centralWidget() : nullptr;
+    if (e.widget && form && (e.widget == form || form->isAncestorOf(e.widget))) {
+        // Position on the main form, as the program gave it.
+        const QPoint at = e.widget->mapTo(form, QPoint(0, 0));
         geometry = QStringLiteral(" %1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(e.widget->width()).arg(e.widget->height());
     }
     return QStringLiteral("widget %1 %2 parent %3%4 \"%5\"")
