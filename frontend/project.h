@@ -87,6 +87,20 @@ std::string PROJECT_FILE_NAME(const std::string& name);
 // line and what was expected.
 bool READ_PROJECT_FILE(const std::string& file_name, PROJECT_PARAMETERS& p, std::string& error);
 
+// One free-format console line: a text followed by reals or by counts.
+struct CONSOLE_LINE {
+    std::string text;
+    std::vector<float> reals;
+    std::vector<std::int32_t> counts;
+};
+
+// The console summary of a project: dimensions, cells, the model and its
+// parameters. `for_run` gives the run button's form of it (its Matern label,
+// and the alpha line for a Sub-Gaussian project with the empty line after);
+// otherwise the form printed when a project is reopened. The header lines are
+// the callers'.
+std::vector<CONSOLE_LINE> PROJECT_SUMMARY(const PROJECT_PARAMETERS& p, bool for_run);
+
 // ---------------------------------------------------------------------- form
 
 // The text a value field of the form shows: a real in fixed point, 10 columns

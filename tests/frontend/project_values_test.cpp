@@ -89,3 +89,46 @@ TEST(FormText, FixedWidthWhenTheValueFits) {
     EXPECT_EQ(FORM_COUNT_TEXT(-1000), "-1000");
     EXPECT_EQ(FORM_COUNT_TEXT(-999), "-999");
 }
+
+TEST(ProjectSummary, ReopenedAndRunForms) {
+    PROJECT_PARAMETERS p;
+    NEW_PROJECT_DEFAULTS(p, 5);
+    auto texts = [](const std::vector<CONSOLE_LINE>& lines) {
+        std::vector<std::string> t;
+        for (const auto& l : lines) t.push_back(l.text);
+        return t;
+    };
+    EXPECT_EQ(texts(PROJECT_SUMMARY(p, false)),
+              (std::vector<std::string>{"Dimension:", "Nb cells :", "", ".. Covariance model: Matern ",
+                                        "Anisotropy angles  :", "Cov_dist and nugget:",
+                                        "Matern parameters  :", ""}));
+    p.Y_SCHEME = 1;
+    EXPECT_EQ(texts(PROJECT_SUMMARY(p, true)),
+              (std::vector<std::string>{"Dimension:", "Nb cells :", "", ".. Covariance model: Matern ",
+                                        "Anisotropy angles  :", "Cov_dist and nugget:",
+                                        "Matern parameter   :", "", "Sub Gaussian distribution:", ""}));
+    const auto run = PROJECT_SUMMARY(p, true);
+    EXPECT_EQ(run[1].counts, (std::vector<std::int32_t>{40, 40, 1}));
+    EXPECT_EQ(run[6].reals, (std::vector<float>{1.0f, 0.666f}));
+    EXPECT_EQ(run[8].reals, (std::vector<float>{1.25f}));
+    p.Y_SCHEME = 0;
+    EXPECT_EQ(PROJECT_SUMMARY(p, true).size(), 9u);  // no alpha line
+    const struct { std::int32_t code; const char* model; const char* params; } models[] = {
+        {1, ".. Covariance model: Exponential ", "Correlation lengths:"},
+        {3, ".. Covariance model: Spherical ", "Correlation lengths:"},
+        {4, ".. Covariance model: Gaussian ", "Correlation lengths:"},
+        {6, ".. Covariance model: TPV exponential ", "TPV parameters     :"},
+        {7, ".. Covariance model: TPV gaussian ", "TPV parameters     :"},
+    };
+    for (const auto& m : models) {
+        p.COV_TYPE = m.code;
+        const auto l = PROJECT_SUMMARY(p, false);
+        EXPECT_EQ(l[3].text, m.model);
+        EXPECT_EQ(l[6].text, m.params);
+    }
+    p.COV_TYPE = 2;  // no model line
+    const auto l = PROJECT_SUMMARY(p, false);
+    EXPECT_EQ(l.size(), 7u);
+    EXPECT_EQ(l[3].text, "Anisotropy angles  :");
+    EXPECT_EQ(l[5].text, "Correlation lengths:");
+}
