@@ -179,3 +179,27 @@ TEST(Minstd, ObjectsDoNotShareState) {
     for (int i = 0; i < 3; ++i) a.MINSTD_UNIFORM(0);
     EXPECT_EQ(b.MINSTD_INTEGER(0), 48271);
 }
+
+TEST(Minstd, SkipEqualsStepping) {
+    for (const std::int32_t start : {1, 0, -1, -123456, 2147483647, 2147483646,
+                                     std::numeric_limits<std::int32_t>::min(), 48271, 32768}) {
+        for (const std::uint64_t n : {0ull, 1ull, 2ull, 3ull, 1000ull, 100003ull}) {
+            MinstdGenerator stepped, skipped;
+            stepped.MINSTD_SEED(start);
+            skipped.MINSTD_SEED(start);
+            for (std::uint64_t i = 0; i < n; ++i) stepped.MINSTD_INTEGER(0);
+            skipped.MINSTD_SKIP(n);
+            ASSERT_EQ(skipped.state(), stepped.state()) << "start " << start << ", skip " << n;
+            ASSERT_EQ(skipped.remembered_seed(), start);
+        }
+    }
+    // The period: 2^31 - 2 steps bring every state back.
+    MinstdGenerator g;
+    g.MINSTD_SEED(987654321);
+    g.MINSTD_SKIP(2147483646ull);
+    EXPECT_EQ(g.state(), 987654321);
+    // The standard fixes the 10000th value from state 1.
+    MinstdGenerator h;
+    h.MINSTD_SKIP(10000);
+    EXPECT_EQ(h.state(), 399268537);
+}
