@@ -32,9 +32,10 @@ void SOLVE_PACKED_SYSTEM(std::int32_t number_of_matrices, std::int32_t n,
         const double inv = 1.0 / akk;
         for (std::int32_t i = k + 1; i <= n; ++i) f[i] = A(k, i) * inv;
         for (std::int32_t j = k + 1; j <= n; ++j) {
-            double* column = a + packed_index(1, j) - 1;  // column[i] is a_ij
+            double* __restrict column = a + packed_index(1, j) - 1;  // column[i] is a_ij
+            const double* __restrict fr = f;
             const double akj = column[k];
-            for (std::int32_t i = k + 1; i <= j; ++i) column[i] -= f[i] * akj;
+            for (std::int32_t i = k + 1; i <= j; ++i) column[i] -= fr[i] * akj;
         }
         for (std::int32_t r = 0; r < nrhs; ++r) {
             double* br = b + static_cast<std::int64_t>(r) * n;
