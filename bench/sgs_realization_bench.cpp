@@ -9,14 +9,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/float_mode.h"
 #include "engine/generate_fields.h"
 
 namespace {
 
 void realization(benchmark::State& state, int nx, int ny, int nz) {
     omp_set_num_threads(1);
-    vostik::SET_ENGINE_FLOAT_MODE();
     const std::int64_t n = std::int64_t(nx) * ny * nz;
     std::vector<double> G(static_cast<std::size_t>(n)), Y(static_cast<std::size_t>(n));
     vostik::MinstdGenerator minstd;

@@ -5,7 +5,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/float_mode.h"
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 #include "engine/sort_with_companions.h"
 
 namespace vostik {
@@ -17,6 +20,14 @@ namespace {
 // doubles and decoded afterwards.
 constexpr std::int64_t POSITION_STRIDE_Y = 501;
 constexpr std::int64_t POSITION_STRIDE_Z = 150801;
+
+// Flush-to-zero and denormals-are-zero on a worker thread, as on the
+// program's own thread.
+void set_worker_float_mode() {
+#if defined(__SSE__) || defined(__x86_64__)
+    _mm_setcsr(_mm_getcsr() | 0x8040u);
+#endif
+}
 
 }  // namespace
 
@@ -40,7 +51,7 @@ void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& 
     const float DX = grid.DX, DY = grid.DY, DZ = grid.DZ;
 #pragma omp parallel
     {
-        SET_ENGINE_FLOAT_MODE();
+        set_worker_float_mode();
         SgsModel local = model;
 #pragma omp for schedule(dynamic)
         for (std::int32_t k = -hz; k <= hz; ++k) {
