@@ -37,6 +37,21 @@ std::int32_t MinstdGenerator::MINSTD_INTEGER() {
     return state_ % 32768;
 }
 
+void MinstdGenerator::MINSTD_SKIP(std::uint64_t steps) {
+    if (steps == 0) return;
+    state_ = MINSTD_NEXT(state_);  // any 32-bit state lands in 1 .. 2^31 - 1
+    constexpr std::uint64_t m = 2147483647;
+    std::uint64_t factor = 1, base = 48271;
+    for (std::uint64_t n = steps - 1; n != 0; n >>= 1) {
+        if (n & 1) factor = factor * base % m;
+        base = base * base % m;
+    }
+    // The modulus itself is a fixed point, and stays one: m * factor = 0 mod m.
+    if (state_ != static_cast<std::int32_t>(m)) {
+        state_ = static_cast<std::int32_t>(static_cast<std::uint64_t>(state_) * factor % m);
+    }
+}
+
 void MinstdGenerator::MINSTD_SEED(std::int32_t value) {
     seed_ = value;
     state_ = value;

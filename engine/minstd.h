@@ -19,6 +19,11 @@ public:
     std::int32_t MINSTD_INTEGER();
     // State and remembered seed both become value.
     void MINSTD_SEED(std::int32_t value);
+    // Advances the state as `steps` calls of MINSTD_NEXT would (the
+    // remembered seed stays), in O(log steps) operations: after the first
+    // step the state is in 1 .. 2^31 - 1 and each further step multiplies
+    // it by 48271 modulo 2^31 - 1.
+    void MINSTD_SKIP(std::uint64_t steps);
 
     std::int32_t state() const { return state_; }
     std::int32_t remembered_seed() const { return seed_; }

@@ -1,0 +1,102 @@
+#include "engine/field_statistics.h"
+
+#include <limits>
+#include <new>
+
+namespace vostik {
+
+std::int64_t PACKED_LENGTH(std::int32_t n) {
+    if (n <= 0) return 0;
+    const std::int64_t nn = n;
+    return nn * (nn + 1) / 2;
+}
+
+STATISTICS_REQUEST STATISTICS_NEEDED(const std::array<std::int32_t, 4>& OUTPUT_OPTIONS) {
+    STATISTICS_REQUEST r;
+    r.covariance = OUTPUT_OPTIONS[1] > 0;
+    r.variance = OUTPUT_OPTIONS[2] > 0;
+    r.mean = OUTPUT_OPTIONS[0] > 0 || r.covariance || r.variance;
+    return r;
+}
+
+std::int64_t STATISTICS_BYTES(const STATISTICS_REQUEST& request, std::int32_t n) {
+    const std::int64_t cells = n > 0 ? n : 0;
+    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    std::int64_t elements = 0;
+    if (request.mean) elements += cells;
+    if (request.variance) elements += cells;
+    if (request.covariance) {
+        const std::int64_t l = PACKED_LENGTH(n);
+        if (l > max - elements) return -1;
+        elements += l;
+    }
+    if (elements > max / 8) return -1;
+    return elements * 8;
+}
+
+void ALLOCATE_FIELD_STATISTICS(const STATISTICS_REQUEST& request, std::int32_t n,
+                               FIELD_STATISTICS& stats) {
+    const std::size_t cells = n > 0 ? static_cast<std::size_t>(n) : 0;
+    const std::int64_t l = PACKED_LENGTH(n);
+    if (request.covariance &&
+        static_cast<std::uint64_t>(l) > std::vector<double>().max_size()) {
+        throw std::bad_alloc();
+    }
+    if (request.mean) stats.FIELD_MEAN.assign(cells, 0.0);
+    if (request.covariance) stats.FIELD_COVARIANCE.assign(static_cast<std::size_t>(l), 0.0);
+    if (request.variance) stats.FIELD_VARIANCE.assign(cells, 0.0);
+}
+
+void FIELD_SUMS(const double* fields, std::int32_t n, std::int32_t k, FIELD_STATISTICS& stats) {
+    if (n <= 0 || k <= 0) return;
+    const double kd = static_cast<double>(k);
+    const double d = static_cast<double>(k) - 1.0;
+    const std::size_t cells = static_cast<std::size_t>(n);
+    const bool mean = !stats.FIELD_MEAN.empty();
+    const bool cov = !stats.FIELD_COVARIANCE.empty();
+    const bool var = !stats.FIELD_VARIANCE.empty();
+    double* const m = stats.FIELD_MEAN.data();
+    double* const c = stats.FIELD_COVARIANCE.data();
+    double* const v = stats.FIELD_VARIANCE.data();
+
+    // Realization after realization; each element gets its terms in
+    // increasing k whatever the order of the statistics inside one k.
+    for (std::int32_t r = 0; r < k; ++r) {
+        const double* const g = fields + static_cast<std::size_t>(r) * cells;
+        if (mean) {
+            for (std::size_t i = 0; i < cells; ++i) m[i] = m[i] + g[i] / kd;
+        }
+        if (cov) {
+            double* col = c;  // column j of the packed triangle
+            for (std::size_t j = 0; j < cells; ++j) {
+                const double gj = g[j];
+                for (std::size_t i = 0; i <= j; ++i) col[i] = col[i] + (g[i] * gj) / d;
+                col += j + 1;
+            }
+        }
+        if (var) {
+            for (std::size_t i = 0; i < cells; ++i) v[i] = v[i] + (g[i] * g[i]) / d;
+        }
+    }
+}
+
+void FIELD_CORRECTIONS(std::int32_t k, FIELD_STATISTICS& stats) {
+    const double kd = static_cast<double>(k);
+    const double d = static_cast<double>(k) - 1.0;
+    const std::vector<double>& m = stats.FIELD_MEAN;
+    const std::size_t cells = m.size();
+    if (!stats.FIELD_VARIANCE.empty()) {
+        double* const v = stats.FIELD_VARIANCE.data();
+        for (std::size_t i = 0; i < cells; ++i) v[i] = v[i] - ((kd * m[i]) * m[i]) / d;
+    }
+    if (!stats.FIELD_COVARIANCE.empty()) {
+        double* col = stats.FIELD_COVARIANCE.data();
+        for (std::size_t j = 0; j < cells; ++j) {
+            const double kmj = kd * m[j];
+            for (std::size_t i = 0; i <= j; ++i) col[i] = col[i] - (kmj * m[i]) / d;
+            col += j + 1;
+        }
+    }
+}
+
+}  // namespace vostik

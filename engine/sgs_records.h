@@ -1,0 +1,92 @@
+#pragma once
+// The records of sequential Gaussian simulation. Every record is plain data
+// owned by an object: the per-run records (COVARIANCE_TABLE, SEARCH_TEMPLATE)
+// are built once and then only read, the per-realization records belong to
+// the simulator that runs the realization, so several simulators can work side
+// by side on one read-only table and template.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace vostik {
+
+// The grid of the run, single precision as the realization uses it.
+struct GRID_DEFINITION {
+    std::int32_t NX = 0, NY = 0, NZ = 0;
+    float DX = 0.0f, DY = 0.0f, DZ = 0.0f;
+    float x0 = 0.0f, y0 = 0.0f, z0 = 0.0f;  // centre of cell (1, 1, 1)
+    std::int32_t NXY = 0;                   // NX*NY
+    std::int32_t N = 0;                     // NX*NY*NZ, the cell count
+
+    // Centre of cell (ix, iy, iz), 1-based, single precision, product first.
+    float centre_x(std::int32_t ix) const { return static_cast<float>(ix - 1) * DX + x0; }
+    float centre_y(std::int32_t iy) const { return static_cast<float>(iy - 1) * DY + y0; }
+    float centre_z(std::int32_t iz) const { return static_cast<float>(iz - 1) * DZ + z0; }
+    // Linear cell number from 1 (iEle order, x fastest), in 64 bits.
+    std::int64_t cell_number(std::int32_t ix, std::int32_t iy, std::int32_t iz) const {
+        return ix + static_cast<std::int64_t>(iy - 1) * NX +
+               static_cast<std::int64_t>(iz - 1) * NX * NY;
+    }
+};
+
+// The search and path settings of the engine.
+struct ENGINE_SETTINGS {
+    std::int32_t kriging_type = 0;       // 0: simple kriging
+    float search_radius_sq = 0.0f;       // (6 a1)^2
+    std::array<float, 3> search_angles{};  // degrees
+    std::array<float, 2> search_ratios{};  // (6 a2)/(6 a1), (6 a3)/(6 a1)
+    std::int32_t COARSE_GRID_LEVELS = 3;
+};
+
+// The perturbed, centred measurements of one realization, single precision,
+// by grid axis. Holds any number of measurements.
+struct MEASUREMENT_SET {
+    std::int32_t count = 0;  // NB_MEAS itself, also when 0 or negative
+    std::vector<float> x, y, z, value;
+};
+
+// Covariances of every cell offset within the half extents. Only the block
+// of offsets a grid can use is stored: (2hx + 1)(2hy + 1)(2hz + 1) values,
+// the x offset varying fastest. An offset of two cells of the grid is always
+// inside the block unless it exceeds 250 cells along x or 150 along y or z.
+struct COVARIANCE_TABLE {
+    static constexpr std::int32_t MAX_HALF_X = 250;
+    static constexpr std::int32_t MAX_HALF_YZ = 150;
+
+    std::int32_t hx = 0, hy = 0, hz = 0;
+    std::vector<float> values;
+
+    std::int64_t size_x() const { return 2 * static_cast<std::int64_t>(hx) + 1; }
+    std::int64_t size_y() const { return 2 * static_cast<std::int64_t>(hy) + 1; }
+    std::int64_t size_z() const { return 2 * static_cast<std::int64_t>(hz) + 1; }
+    bool covers(std::int32_t di, std::int32_t dj, std::int32_t dk) const {
+        return di >= -hx && di <= hx && dj >= -hy && dj <= hy && dk >= -hz && dk <= hz;
+    }
+    // Position of offset (di, dj, dk); the offset must be covered.
+    std::int64_t position(std::int32_t di, std::int32_t dj, std::int32_t dk) const {
+        return (di + hx) + size_x() * ((dj + hy) + size_y() * static_cast<std::int64_t>(dk + hz));
+    }
+    float at(std::int32_t di, std::int32_t dj, std::int32_t dk) const {
+        return values[static_cast<std::size_t>(position(di, dj, dk))];
+    }
+};
+
+// The offsets inside the search ellipsoid, most correlated first. Entry t
+// (from 0 here) is the cell offset (di[t], dj[t], dk[t]).
+struct SEARCH_TEMPLATE {
+    std::vector<std::int16_t> di, dj, dk;
+    std::int64_t zero_offset_entry = -1;  // entry of offset (0, 0, 0), -1 if absent
+    std::int64_t length() const { return static_cast<std::int64_t>(di.size()); }
+};
+
+// The neighbours found for one cell, in template order.
+struct NODE_SEARCH {
+    static constexpr std::int32_t CAPACITY = 100;
+    std::int32_t found = 0;
+    std::array<std::int32_t, CAPACITY> entry{};  // template entries (from 0)
+    std::array<float, CAPACITY> x{}, y{}, z{};   // cell centres
+    std::array<float, CAPACITY> value{};
+    std::int32_t max_found = 10000;  // set by configuration, capped at CAPACITY
+};
+
+}  // namespace vostik
