@@ -1,0 +1,83 @@
+#pragma once
+// The widget half of the kit: the main window, its widgets and menus, modal
+// dialogs and the getters of widget values, on Qt 6 Widgets.
+//
+// Conventions shared by every call:
+// - Texts lose their trailing blanks (leading blanks are kept); keywords are
+//   upper-cased; a list text separates its items with "|", and selections
+//   count from 1.
+// - Widgets get positive integer ids in the order they are made and are
+//   never removed while the window lives. A call with an id that names no
+//   widget (or the wrong kind of widget) shows the kit's error box and does
+//   nothing.
+// - Before wgini, swgtit, swgpop, swgsiz and swgpos set up the main window.
+//   After it, swgsiz, swgpos and swgwin set position and size (pixels) of the
+//   widgets made next directly on a "FORM" parent, and swgfnt and swgclr set
+//   font and colours of the widgets made next. Children of "VERT" and "HORI"
+//   containers are stacked by their container instead.
+// - wgfin shows the window and runs the callbacks one at a time on the one
+//   thread until the main window is closed, then returns. The quit button
+//   ends the process at once with status 0.
+// - Dialogs are modal. Cancel (or closing the dialog) hands back what the
+//   dialog was opened with.
+//
+// Scripted mode: with VOSTIK_GUI_SCRIPT naming a script file, wgfin runs the
+// script's actions in place of a user and every dialog takes its answer from
+// the script (see widget_script.h for the syntax); VOSTIK_GUI_LOG names the
+// file that records actions, dialogs and answers (standard output without it).
+#include <functional>
+#include <string>
+
+namespace kit {
+
+// Window set-up, before wgini.
+void swgtit(const std::string& title);     // title of the main window
+void swgpop(const std::string& option);    // "NOQUIT", "NOHELP" (or "QUIT", "HELP"):
+                                           // the kit's own menus of the menu bar
+// Position and size: of the main window before wgini, of the next widgets after.
+void swgsiz(int width, int height);
+void swgpos(int x, int y);
+void swgwin(int x, int y, int width, int height);
+// Font of the next widgets: family with an optional " Bold"/" Italic", size
+// in pixels; blanks around the family are ignored.
+void swgfnt(const std::string& font, int size);
+// Colour of the next widgets, components from 0 to 1: "FORE" (text), "BACK"
+// (background), "PBAR" (progress bars).
+void swgclr(float red, float green, float blue, const std::string& what);
+
+// Widgets. Each returns the new widget's id.
+int wgini(const std::string& layout);                          // main form: "FORM", "VERT", "HORI"
+int wgbas(int parent, const std::string& layout);              // container: "FORM", "VERT", "HORI"
+int wglab(int parent, const std::string& text);                // label
+int wgtxt(int parent, const std::string& text);                // one-line editable text field
+int wgbox(int parent, const std::string& list, int selection); // box of exclusive choices
+int wgpbut(int parent, const std::string& label);              // push button
+int wgquit(int parent);                                        // the kit's "Quit" button
+int wgpop(int parent, const std::string& label);               // menu of the main menu bar
+int wgapp(int menu, const std::string& label);                 // entry of a menu
+int wgpbar(int parent, float xmin, float xmax, float xstep);   // progress bar
+void swgval(int id, float value);                              // progress bar value
+int wgdraw(int parent);                                        // drawing area of screen plots
+
+// Events.
+void swgcbk(int id, std::function<void()> routine);  // push button or menu entry
+void wgfin();
+
+// Modal dialogs.
+void dwgmsg(const std::string& text);
+// List dialog: `selection` holds the preset on entry and the chosen item on
+// return; Cancel keeps the preset.
+void dwglis(const std::string& title, const std::string& list, int& selection);
+// Text dialog: `text` is shown as the default (trailing blanks cut) and
+// receives the answer blank-padded or cut to its own length; a text of
+// length 0 takes the answer at its own length. Cancel leaves it unchanged.
+void dwgtxt(const std::string& prompt, std::string& text);
+// File selection: `file` as for dwgtxt; `mask` such as "*.proj".
+void dwgfil(const std::string& title, std::string& file, const std::string& mask);
+
+// Getters.
+float gwgflt(int id);  // leading real number of a text field ("d" taken as "e"), else 0
+int gwgint(int id);    // leading integer of a text field, else 0
+int gwgbox(int id);    // selection of a box, from 1
+
+}  // namespace kit

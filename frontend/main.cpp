@@ -1,0 +1,100 @@
+// vostik_gui: the desktop front end. MAIN__ sets up the shared state, prints
+// the banner, builds the main window with its drawing area and the "Project"
+// and "Help" menus, and hands control to the kit's event loop; everything
+// else happens in the callbacks of menu entries and push buttons.
+#include <cstdio>
+#include <string_view>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+#include "frontend/kit/widgets.h"
+#include "frontend/menu_callbacks.h"
+#include "frontend/shared_state.h"
+#if __has_include("frontend/kit/plot.h")
+#include "frontend/kit/plot.h"
+#define VOSTIK_HAVE_PLOT_KIT 1
+#endif
+
+namespace vostik {
+
+namespace {
+
+// Flush-to-zero and denormals-are-zero for this thread, the only one.
+void set_floating_point_mode() {
+#if defined(__SSE__)
+    _mm_setcsr(_mm_getcsr() | 0x8040u);
+#endif
+}
+
+// A free-format console line: one blank, then the text as it stands.
+void free_format_line(std::string_view text) {
+    std::printf(" %.*s\n", static_cast<int>(text.size()), text.data());
+    std::fflush(stdout);
+}
+
+constexpr std::string_view BANNER_RULE = "  ..........................................................";
+constexpr std::string_view BANNER_TITLE = "  .          Graphical User Interface for QZ               .";
+static_assert(BANNER_RULE.size() == 60 && BANNER_TITLE.size() == 60);
+
+}  // namespace
+
+void MAIN__() {
+    set_floating_point_mode();
+
+    MYDATA::VARIO_MODE = false;
+    MYGLOB::OUTPUT_OPTIONS = {2, 2, 2, 2};
+    MYDATA::MAP_COUNTER = 1;
+    MYDATA::VARIO_COUNTER = 1;
+
+    free_format_line(BANNER_RULE);
+    free_format_line(BANNER_TITLE);
+    free_format_line(BANNER_RULE);
+
+    // The main window, without the kit's own quit and help menus.
+    kit::swgsiz(1200, 700);
+    kit::swgpos(20, 10);
+    kit::swgtit("QZ_GUI");
+    kit::swgpop("NOQUIT");
+    kit::swgpop("NOHELP");
+    MYDATA::WindowIds& ids = MYDATA::WINDOW_IDS;
+    ids.MAIN_FORM = kit::wgini("FORM");
+    kit::swgfnt(" Arial Bold", 16);
+
+    // Left container, never filled.
+    kit::swgwin(10, 10, 200, 100);
+    ids.LEFT_BOX = kit::wgbas(ids.MAIN_FORM, "VERT");
+
+    // Right container with the drawing area of every screen plot.
+    kit::swgwin(460, 10, 600, 100);
+    ids.RIGHT_BOX = kit::wgbas(ids.MAIN_FORM, "VERT");
+    ids.DRAW_AREA = kit::wgdraw(ids.RIGHT_BOX);
+#ifdef VOSTIK_HAVE_PLOT_KIT
+    kit::setxid(ids.DRAW_AREA, "widget");
+#endif
+
+    const int project = kit::wgpop(ids.MAIN_FORM, "Project");
+    const int help = kit::wgpop(ids.MAIN_FORM, "Help");
+    ids.MENU_NEW = kit::wgapp(project, "New project");
+    kit::swgcbk(ids.MENU_NEW, NEW_PROJ);
+    ids.MENU_OLD = kit::wgapp(project, "Existing project");
+    kit::swgcbk(ids.MENU_OLD, OLD_PROJ);
+    ids.MENU_INPUT = kit::wgapp(help, "Input");
+    kit::swgcbk(ids.MENU_INPUT, HELP_INP);
+    ids.MENU_OUTPUT = kit::wgapp(help, "Output");
+    kit::swgcbk(ids.MENU_OUTPUT, HELP_OUT);
+    ids.MENU_COV = kit::wgapp(help, "covariance");
+    kit::swgcbk(ids.MENU_COV, HELP_COV);
+
+    kit::wgfin();
+    free_format_line("out");
+}
+
+}  // namespace vostik
+
+int main() {
+    vostik::MAIN__();
+    std::fflush(nullptr);
+    return 0;
+}

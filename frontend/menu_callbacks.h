@@ -1,0 +1,23 @@
+#pragma once
+// The routines behind the entries of the main window's menus. Like every
+// callback of the front end they take no argument and return nothing; they
+// run one at a time on the front end's one thread inside the kit's event loop.
+
+namespace vostik {
+
+// "Project" menu.
+void NEW_PROJ();  // "New project"
+void OLD_PROJ();  // "Existing project"
+
+// "Help" menu.
+void HELP_INP();  // "Input": opens Help_Input.txt of the working directory
+void HELP_OUT();  // "Output": does nothing
+void HELP_COV();  // "covariance": opens Variograms.pdf of the working directory
+
+// Opens `document` of the working directory with the desktop's opener
+// (xdg-open, started with an argument vector, no shell) and waits until the
+// opener returns. A missing document, or an opener that cannot be started or
+// fails, gets a message box; the front end goes on either way.
+void OPEN_HELP_DOCUMENT(const char* document);
+
+}  // namespace vostik

@@ -1,0 +1,285 @@
+// Drives vostik_gui and kit_demo headless through the scripted mode: the
+// main window, its menus and help entries, every dialog answered and
+// cancelled, getters, progress bar, drawing area, quit and close.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QColor>
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path GUI = fs::path(VOSTIK_BINARY_DIR) / "frontend" / "vostik_gui";
+const fs::path DEMO = fs::path(VOSTIK_BINARY_DIR) / "tests" / "frontend" / "kit_demo";
+
+std::string read_text(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_text(const fs::path& file, const std::string& text) {
+    std::ofstream out(file);
+    out << text;
+}
+
+struct ProgramRun {
+    int status = -1;  // exit status, -1 when ended by a signal
+    std::string out, err, log;
+};
+
+// A fresh working directory for one test.
+fs::path work_dir() {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path dir = fs::temp_directory_path() /
+                         ("vostik_gui_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Runs `program` in `dir` with `script` as its scripted-mode script.
+ProgramRun run(const fs::path& program, const fs::path& dir, const std::string& script,
+        const std::map<std::string, std::string>& env = {}) {
+    write_text(dir / "script.txt", script);
+    std::map<std::string, std::string> vars;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const auto eq = entry.find('=');
+        if (eq != std::string::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    vars["QT_QPA_PLATFORM"] = "offscreen";
+    vars["VOSTIK_GUI_SCRIPT"] = (dir / "script.txt").string();
+    vars["VOSTIK_GUI_LOG"] = (dir / "log.txt").string();
+    for (const auto& [k, v] : env) vars[k] = v;
+    std::vector<std::string> entries;
+    for (const auto& [k, v] : vars) entries.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& e : entries) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string prog = program.string();
+    const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0 || !freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
+            _exit(127);
+        char* argv[] = {const_cast<char*>(prog.c_str()), nullptr};
+        execve(prog.c_str(), argv, envp.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    ProgramRun r;
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    r.out = read_text(out);
+    r.err = read_text(err);
+    r.log = read_text(dir / "log.txt");
+    return r;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+// A stand-in for the desktop's opener that records its arguments.
+fs::path stub_opener(const fs::path& dir, int status) {
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    write_text(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> \"" + (dir / "opener.txt").string() +
+                                     "\"\nexit " + std::to_string(status) + "\n");
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    return bin;
+}
+
+std::string path_with(const fs::path& bin) { return bin.string() + ":" + std::getenv("PATH"); }
+
+}  // namespace
+
+TEST(GuiScript, MainWindowBannerMenusAndClose) {
+    const fs::path dir = work_dir();
+    const ProgramRun r = run(GUI, dir, "dump\nsnapshot main.png\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    const auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 4u) << r.out;
+    EXPECT_EQ(out[0], "   ..........................................................");
+    EXPECT_EQ(out[1], "   .          Graphical User Interface for QZ               .");
+    EXPECT_EQ(out[2], out[0]);
+    EXPECT_EQ(out[3], " out");
+    // Main form, the two containers, the square drawing area, two menus and five entries.
+    for (const char* line : {"widget 1 form parent 0", "widget 2 vert parent 1 10,10 200x100",
+                             "widget 4 draw parent 3 460,10 600x600", "widget 5 menu parent 1 \"Project\"",
+                             "widget 6 menu parent 1 \"Help\"", "widget 7 entry parent 5 \"New project\"",
+                             "widget 8 entry parent 5 \"Existing project\"", "widget 9 entry parent 6 \"Input\"",
+                             "widget 10 entry parent 6 \"Output\"", "widget 11 entry parent 6 \"covariance\""})
+        EXPECT_TRUE(contains(r.log, line)) << line << "\n" << r.log;
+    EXPECT_FALSE(contains(r.log, "widget 12 ")) << r.log;
+
+    const QImage shot(QString::fromStdString((dir / "main.png").string()));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.size(), QSize(1200, 700));
+    EXPECT_EQ(QColor(shot.pixel(760, 330)), QColor(Qt::white));  // the empty drawing area
+    EXPECT_NE(QColor(shot.pixel(200, 400)), QColor(Qt::white));  // the window's background
+    fs::remove_all(dir);
+}
+
+TEST(GuiScript, HelpEntriesStartTheOpenerWithTheDocument) {
+    const fs::path dir = work_dir();
+    write_text(dir / "Help_Input.txt", "help\n");
+    write_text(dir / "Variograms.pdf", "%PDF-1.4\n");
+    const fs::path bin = stub_opener(dir, 0);
+    const ProgramRun r = run(GUI, dir, "menu Help/Input\nmenu Help/Output\nmenu Help/covariance\nclose\n",
+                      {{"PATH", path_with(bin)}});
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    const fs::path cwd = fs::canonical(dir);
+    EXPECT_EQ(read_text(dir / "opener.txt"),
+              "1\n" + (cwd / "Help_Input.txt").string() + "\n1\n" + (cwd / "Variograms.pdf").string() + "\n");
+    EXPECT_FALSE(contains(r.log, "dialog")) << r.log;
+    fs::remove_all(dir);
+}
+
+TEST(GuiScript, HelpEntriesReportMissingDocumentsAndFailingOpener) {
+    const fs::path dir = work_dir();
+    const fs::path bin = stub_opener(dir, 3);
+    ProgramRun r = run(GUI, dir, "menu Help/Input\nanswer ok\nmenu Help/covariance\nanswer ok\nclose\n",
+                {{"PATH", path_with(bin)}});
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"The help document Help_Input.txt is not in the working directory"))
+        << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"The help document Variograms.pdf is not")) << r.log;
+    EXPECT_FALSE(fs::exists(dir / "opener.txt"));
+
+    write_text(dir / "Help_Input.txt", "help\n");
+    r = run(GUI, dir, "menu Help/Input\nanswer ok\nclose\n", {{"PATH", path_with(bin)}});
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"Cannot open Help_Input.txt: xdg-open ended with status 3.\" -> ok"))
+        << r.log;
+
+    r = run(GUI, dir, "menu Help/Input\nanswer ok\nclose\n", {{"PATH", (dir / "nowhere").string()}});
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"Cannot open Help_Input.txt: the program xdg-open could not be started"))
+        << r.log;
+    fs::remove_all(dir);
+}
+
+TEST(GuiScript, ProjectEntriesAnswerBeforeTheProjectsExist) {
+    const fs::path dir = work_dir();
+    const ProgramRun r = run(GUI, dir, "answer ok\nmenu Project/New project\nmenu Project/Existing project\nanswer ok\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"New project: not available in this version yet.\" -> ok"));
+    EXPECT_TRUE(contains(r.log, "dialog message \"Existing project: not available in this version yet.\" -> ok"));
+    fs::remove_all(dir);
+}
+
+TEST(GuiScript, ScriptFaultsStopWithStatus3) {
+    const fs::path dir = work_dir();
+    struct Case { const char* script; const char* message; };
+    const Case cases[] = {
+        {"menu Project/New project\nclose\n", "no answer queued"},
+        {"menu Nothing/Here\n", "no menu \"Nothing\""},
+        {"menu Help/Nothing\n", "menu \"Help\" has no entry \"Nothing\""},
+        {"press Vostik\n", "no push button \"Vostik\""},
+        {"type 99 1.0\n", "no widget with the id \"99\""},
+        {"type 2 1.0\n", "widget 2 is no text field"},
+        {"answer ok\nclose\n", "1 queued answer(s) left unused"},
+        {"jump\n", "unknown action \"jump\""},
+        {"close\nmenu Help/Output\n", "lines after close"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const ProgramRun r = run(GUI, dir, c.script);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_TRUE(contains(r.log, c.message)) << r.log;
+        EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+    }
+    fs::remove_all(dir);
+}
+
+TEST(KitScript, GettersReadTheFieldsAndTheBox) {
+    const fs::path dir = work_dir();
+    const ProgramRun r = run(DEMO, dir,
+                      "dump\npress Read\ntype 4 1.5d2 \ntype 5  -7 cells\nselect 6 1\npress Read\n"
+                      "type 4 none\ntype 5 99999999999\npress Read\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_EQ(r.out, "real 100.000000 count 40 box 2\nreal 150.000000 count -7 box 1\n"
+                     "real 0.000000 count 0 box 1\nwgfin returned\n");
+    // Ids in creation order; trailing blanks cut, leading blanks kept.
+    EXPECT_TRUE(contains(r.log, "widget 3 label parent 2 10,10 120x")) << r.log;
+    EXPECT_TRUE(contains(r.log, "\"Values\"")) << r.log;
+    EXPECT_TRUE(contains(r.log, "widget 4 text parent 2 ")) << r.log;
+    EXPECT_TRUE(contains(r.log, "\"  100.0000\"")) << r.log;
+    EXPECT_TRUE(contains(r.log, "widget 15 quit parent 10")) << r.log;
+    EXPECT_TRUE(contains(r.log, "widget 23 entry parent 22 \"Nested\"")) << r.log;
+    fs::remove_all(dir);
+}
+
+TEST(KitScript, EveryDialogAnsweredThenCancelled) {
+    const fs::path dir = work_dir();
+    const ProgramRun r = run(DEMO, dir,
+                      "press Ask\nanswer myproject-longer\nanswer Spherical\nanswer /data/run/a.proj\nanswer ok\n"
+                      "press Ask\ncancel\ncancel\ncancel\ncancel\n"
+                      "answer short\nanswer 3\nanswer x.proj\nanswer ok\npress Ask\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_EQ(r.out,
+              "text [myproject-]\nlist 2\nfile [/data/run/a.proj    ]\nmessage closed\n"
+              "text [myproject-]\nlist 2\nfile [/data/run/a.proj    ]\nmessage closed\n"
+              "text [short     ]\nlist 3\nfile [x.proj              ]\nmessage closed\nwgfin returned\n");
+    for (const char* line : {
+             "dialog text \"Project name\" \"\" -> \"myproject-\"",
+             "dialog list \" Model Selection\" \"Exponential|Spherical|Gaussian\" preset 1 -> 2",
+             "dialog file \"Choose the project file name\" \"*.proj\" \"\" -> \"/data/run/a.proj\"",
+             "dialog message \"Done asking !\" -> ok",
+             "dialog text \"Project name\" \"myproject-\" -> cancel",
+             "dialog list \" Model Selection\" \"Exponential|Spherical|Gaussian\" preset 2 -> cancel 2",
+             "dialog file \"Choose the project file name\" \"*.proj\" \"/data/run/a.proj\" -> cancel",
+             "dialog message \"Done asking !\" -> cancel",
+         })
+        EXPECT_TRUE(contains(r.log, line)) << line << "\n" << r.log;
+
+    const ProgramRun bad = run(DEMO, dir, "press Ask\nanswer a\nanswer Triangular\n");
+    EXPECT_EQ(bad.status, 3);
+    EXPECT_TRUE(contains(bad.log, "the answer \"Triangular\" names no item")) << bad.log;
+    fs::remove_all(dir);
+}
+
+TEST(KitScript, ProgressDrawingAreaNewestButtonAndMenu) {
+    const fs::path dir = work_dir();
+    const ProgramRun r = run(DEMO, dir,
+                      "press Progress\npress Paint\npress Again\nmenu Demo/Nested\nanswer ok\n"
+                      "dump\nsnapshot demo.png\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_EQ(r.out, "progress done\npainted 200x200\nsecond Again\nnested start\nnested end\nwgfin returned\n");
+    EXPECT_TRUE(contains(r.log, "widget 17 pbar parent 16 10,300 120x")) << r.log;
+    EXPECT_TRUE(contains(r.log, "\"10000\"")) << r.log;
+    const QImage shot(QString::fromStdString((dir / "demo.png").string()));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.size(), QSize(700, 400));
+    const int menu_bar = shot.height() - 400 + 0;  // the window is 400 high in all
+    (void)menu_bar;
+    EXPECT_EQ(QColor(shot.pixel(570, 130)), QColor(255, 0, 0));  // inside the drawing area
+    fs::remove_all(dir);
+}
+
+TEST(KitScript, QuitButtonEndsAtOnceWithStatus0) {
+    const fs::path dir = work_dir();
+    const ProgramRun r = run(DEMO, dir, "press Read\npress Quit\npress Read\n");
+    EXPECT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_EQ(r.out, "real 100.000000 count 40 box 2\n");  // no further action, no return from wgfin
+    EXPECT_EQ(lines(r.log).back(), "quit");
+    fs::remove_all(dir);
+}
