@@ -1,0 +1,41 @@
+// The texts of the form's value fields.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "frontend/project.h"
+
+namespace vostik {
+
+namespace {
+
+std::string right_aligned(std::string s, std::size_t width) {
+    if (s.size() < width) s.insert(0, width - s.size(), ' ');
+    return s;
+}
+
+}  // namespace
+
+std::string FORM_REAL_TEXT(float value) {
+    if (std::isnan(value)) return right_aligned("NaN", 10);
+    if (std::isinf(value)) return right_aligned(value < 0 ? "-Infinity" : "Infinity", 10);
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, "%10.4f", static_cast<double>(value));
+    if (n > 0 && n <= 10) return std::string(buf, static_cast<std::size_t>(n));
+    // Too wide for 10 columns with 4 decimals: the shortest text that reads
+    // back as the same single-precision number, so that the run reads what
+    // the project holds (a row of asterisks would read back as 0).
+    char s[64];
+    auto res = std::to_chars(s, s + sizeof s, value, std::chars_format::fixed);
+    if (res.ec != std::errc() || res.ptr - s > 10) {
+        res = std::to_chars(s, s + sizeof s, value, std::chars_format::scientific);
+    }
+    return right_aligned(std::string(s, res.ptr), 10);
+}
+
+std::string FORM_COUNT_TEXT(std::int32_t value) {
+    // Right-aligned in 4 columns; a wider count is written with all its digits.
+    return right_aligned(std::to_string(value), 4);
+}
+
+}  // namespace vostik

@@ -1,0 +1,193 @@
+#pragma once
+// A project as the front end holds it: the parameters of one generator run,
+// with the model parameters in slots of their own (the Matern scale and shape,
+// the TPV cut-off lengths and Hurst exponent besides the correlation lengths),
+// and the plain routines that create, check and reopen a project and turn it
+// into the 32 lines that the generator reads. Nothing here touches a widget:
+// the menu and button callbacks read the form, call these routines and show
+// their messages.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vostik {
+
+struct PROJECT_PARAMETERS {
+    std::int32_t NX = 0, NY = 0, NZ = 0;     // cells along x, y, z
+    float XMAX = 0, YMAX = 0, ZMAX = 0;      // domain lengths
+    float DX = 0, DY = 0, DZ = 0;            // cell sizes
+    std::int32_t NB_MEAS = 0;                // measurements of G (kept, never edited)
+    std::int32_t COV_TYPE = 0;               // 1, 3, 4, 5, 6, 7
+    float SILL = 0;                          // sill, or TPV coefficient A
+    float SILL_2 = 0;                        // second slot of the sill (Matern, TPV, variogram)
+    float NUGGET = 0;
+    float a1 = 0, a2 = 0, a3 = 0;            // correlation lengths
+    float MATERN_SCALE = 0, MATERN_SHAPE = 0;
+    float LOWER_CUT = 0, UPPER_CUT = 0, HURST = 0;
+    float theta_1 = 0, theta_2 = 0, theta_3 = 0;  // anisotropy angles, degrees
+    std::int32_t NMC = 0;                    // number of realizations
+    std::int32_t seed = 0;
+    std::int32_t Y_SCHEME = 0;               // 0 Gaussian, 1 Sub-Gaussian
+    float alpha = 0;
+    std::array<std::int32_t, 4> OUTPUT_OPTIONS{2, 2, 2, 2};  // mean, cov, var, realizations
+};
+
+// ---------------------------------------------------------------- new project
+
+// The covariance models offered by "New project", in the order of the list.
+inline constexpr const char* MODEL_LIST =
+    " Exponential | Spherical | Gaussian | Matern | TPV_exp | TPV_gauss ";
+
+// COV_TYPE of item `item` (from 1) of MODEL_LIST: 1 for item 1, item + 1 for
+// the others (there is no code 2).
+std::int32_t MODEL_CODE_OF_ITEM(std::int32_t item);
+
+// The defaults of a new project of model `cov_type`. DX, DY, DZ and seed keep
+// their values: the run computes them.
+void NEW_PROJECT_DEFAULTS(PROJECT_PARAMETERS& p, std::int32_t cov_type);
+
+// The answer of the "Project name " dialog as the project name: the answer is
+// taken as a text of 30 characters (longer answers are cut there) and the name
+// is its part before the first blank, so an answer that begins with a blank
+// gives the empty name (project file ".proj"). A name is a plain file name of
+// the working directory: one holding "/", and the names "." and "..", are
+// refused with `message` saying so.
+struct PROJECT_NAME_RESULT {
+    bool accepted = false;
+    std::string name;     // FILE_NAME(1:FILE_NAME_LEN)
+    std::string message;  // why the name was refused
+};
+inline constexpr std::size_t MY_FILE_LENGTH = 30;
+inline constexpr std::size_t FILE_NAME_LENGTH = 50;
+PROJECT_NAME_RESULT PROJECT_NAME_FROM_ANSWER(const std::string& answer);
+
+// The project name of a path chosen in the "Existing project" file dialog:
+// the text between the last "/" and the last point of the file name. A path
+// whose file name has no point, or leaves an empty or too long name (more than
+// 50 characters), is refused with a message. An empty path (a dialog cancelled
+// before any file was chosen) is refused with an empty message: nothing to say.
+PROJECT_NAME_RESULT PROJECT_NAME_FROM_PATH(const std::string& path);
+
+// The file name of a project: name followed by ".proj".
+std::string PROJECT_FILE_NAME(const std::string& name);
+
+// ------------------------------------------------------------ reopened project
+
+// Reads project file `file_name` (the 32 lines the run writes) in free form,
+// skipping its comment lines by count, into `p`: the grid with the domain
+// lengths NX*DX, NY*DY, NZ*DZ, NB_MEAS, COV_TYPE, the sill in both slots, the
+// nugget, the model slots from SHAPE_PARAM (Matern shape, or Hurst = half of
+// it for the TPV models) and from the correlation lengths (the Matern scale is
+// a1 for every model, the TPV upper cut a1 for models above 5, the lower cut
+// the fourth value), the angles, NMC, seed, Y_SCHEME, alpha and the output
+// options. Parameters of models the file does not describe keep their values.
+// On failure (missing or unreadable file, too few lines, a value that is not a
+// number of its kind) `p` is left as it was and `error` names the file, the
+// line and what was expected.
+bool READ_PROJECT_FILE(const std::string& file_name, PROJECT_PARAMETERS& p, std::string& error);
+
+// One free-format console line: a text followed by reals or by counts.
+struct CONSOLE_LINE {
+    std::string text;
+    std::vector<float> reals;
+    std::vector<std::int32_t> counts;
+};
+
+// The console summary of a project: dimensions, cells, the model and its
+// parameters. `for_run` gives the run button's form of it (its Matern label,
+// and the alpha line for a Sub-Gaussian project with the empty line after);
+// otherwise the form printed when a project is reopened. The header lines are
+// the callers'.
+std::vector<CONSOLE_LINE> PROJECT_SUMMARY(const PROJECT_PARAMETERS& p, bool for_run);
+
+// ---------------------------------------------------------------------- form
+
+// The text a value field of the form shows: a real in fixed point, 10 columns
+// with 4 decimals, right-aligned; a count right-aligned in 4 columns. A value
+// too wide for that is shown in the shortest form that reads back as the same
+// number (never as asterisks).
+std::string FORM_REAL_TEXT(float value);
+std::string FORM_COUNT_TEXT(std::int32_t value);
+
+// What one press of the run button reads from the newest form, in field order.
+struct FORM_VALUES {
+    float XMAX = 0; std::int32_t NX = 0;
+    float YMAX = 0; std::int32_t NY = 0;
+    float ZMAX = 0; std::int32_t NZ = 0;
+    float theta_1 = 0, theta_2 = 0, theta_3 = 0;
+    float second[2] = {0, 0};      // sill (or Cov(eps), Param A) and nugget
+    float third[3] = {0, 0, 0};    // the model row: lengths, Matern or TPV values
+    float alpha = 0;
+    std::int32_t box = 1;          // 1 Gaussian, 2 Sub-Gaussian
+};
+
+// ----------------------------------------------------------------------- run
+
+// A refused press: the message box text, and the console line: the text and
+// the offending value (a real, or else `value_text` when it is not empty).
+struct RUN_CHECK {
+    bool passed = true;
+    std::string message;
+    std::string console_text;
+    bool real_valued = false;
+    float value = 0;
+    std::string value_text;
+};
+
+// Turns the form into the project's parameters and checks them, as the run
+// button does before anything is written: the grid (counts of at least 1, at
+// most 2^31 - 1 cells), the TPV cut-off lengths against the largest cell size
+// and the smallest domain length, the Hurst exponent (above 0, below 0.5 for
+// TPV exponential, below 1.0 for TPV Gaussian), alpha from 1.0 to 2.0, then
+// every value the input file will carry against its field. On success `p`
+// holds the new parameters (nugget raised to at least 0.001, Y_SCHEME from the
+// box, cell sizes computed); on failure `p` is unchanged.
+RUN_CHECK CHECK_FORM(const FORM_VALUES& form, PROJECT_PARAMETERS& p);
+
+// The answer to "Number of MC runs:" as NMC: a whole number of at least 1
+// (blanks anywhere are ignored, so "1 2" is 12). Anything else is refused.
+RUN_CHECK READ_RUN_COUNT(const std::string& answer, std::int32_t& nmc);
+
+// SHAPE_PARAM as the input file carries it: the Matern shape for model 5,
+// twice the Hurst exponent for the TPV models, 0 otherwise.
+float SHAPE_PARAM_OF(const PROJECT_PARAMETERS& p);
+
+// The correlation lengths the input file carries become a1, a2, a3: the Matern
+// scale three times for model 5, the upper cut three times for the TPV models;
+// models 1, 3, 4 keep the form's lengths.
+void SET_WRITTEN_LENGTHS(PROJECT_PARAMETERS& p);
+
+// The seconds of the day on the local clock, the seed the run writes.
+std::int32_t CLOCK_SEED();
+
+// The 32 lines of the project file and of inputdata.dat for `p` (after
+// SET_WRITTEN_LENGTHS) with `seed`, without their line ends.
+std::vector<std::string> INPUT_FILE_LINES(const PROJECT_PARAMETERS& p, std::int32_t seed);
+
+// ------------------------------------------------------------------ generator
+
+// How a run of the generator ended.
+struct GENERATOR_RESULT {
+    bool started = false;     // the program could be started
+    bool exited = false;      // it ended by itself (not by a signal)
+    int exit_status = -1;     // its exit status when it ended by itself
+    int signal = 0;           // the signal that ended it otherwise
+    std::string program;      // the program started (a path, or the bare name)
+    std::string error;        // why it could not be started
+    bool succeeded() const { return started && exited && exit_status == 0; }
+};
+
+// The generator program: "vostik_engine" beside the running executable when
+// it is there and executable, else the bare name, found on PATH when started.
+std::string GENERATOR_PROGRAM();
+
+// Starts `program` with no arguments in the working directory, with the
+// console and standard handles of this process and no shell, and waits for it
+// without time limit.
+GENERATOR_RESULT START_GENERATOR(const std::string& program);
+
+// The message a user sees for a generator run that did not succeed.
+std::string GENERATOR_FAILURE_MESSAGE(const GENERATOR_RESULT& r);
+
+}  // namespace vostik

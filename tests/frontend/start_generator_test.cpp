@@ -1,0 +1,104 @@
+// Starting the generator without a shell, in the working directory.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "frontend/project.h"
+
+using namespace vostik;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Sandbox {
+    fs::path dir, old;
+    std::string old_path;
+    Sandbox() {
+        old = fs::current_path();
+        const char* p = std::getenv("PATH");
+        old_path = p ? p : "";
+        dir = fs::temp_directory_path() /
+              ("vostik_gen_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "bin");
+        fs::create_directories(dir / "work dir");
+        fs::current_path(dir / "work dir");
+    }
+    ~Sandbox() {
+        fs::current_path(old);
+        ::setenv("PATH", old_path.c_str(), 1);
+        fs::remove_all(dir);
+    }
+    // A stub generator that records its working directory and arguments and
+    // ends with `status`.
+    fs::path stub(int status) {
+        const fs::path p = dir / "bin" / "vostik_engine";
+        std::ofstream(p) << "#!/bin/sh\npwd > stub_cwd.txt\necho \"$#\" > stub_args.txt\nexit "
+                         << status << "\n";
+        fs::permissions(p, fs::perms::owner_all);
+        return p;
+    }
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::string s;
+    std::getline(in, s);
+    return s;
+}
+
+}  // namespace
+
+TEST(StartGenerator, RunsFromPathInTheWorkingDirectory) {
+    Sandbox s;
+    s.stub(0);
+    ::setenv("PATH", ((s.dir / "bin").string() + ":" + s.old_path).c_str(), 1);
+    const GENERATOR_RESULT r = START_GENERATOR("vostik_engine");
+    EXPECT_TRUE(r.succeeded());
+    EXPECT_EQ(slurp("stub_cwd.txt"), fs::canonical(s.dir / "work dir").string());
+    EXPECT_EQ(slurp("stub_args.txt"), "0");  // no arguments
+}
+
+TEST(StartGenerator, NonZeroExitIsReported) {
+    Sandbox s;
+    const fs::path stub = s.stub(3);
+    const GENERATOR_RESULT r = START_GENERATOR(stub.string());
+    EXPECT_TRUE(r.started);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_status, 3);
+    EXPECT_FALSE(r.succeeded());
+    EXPECT_EQ(GENERATOR_FAILURE_MESSAGE(r),
+              "The generator " + stub.string() + " failed with exit status 3: see its messages on the console");
+}
+
+TEST(StartGenerator, MissingProgramIsReported) {
+    Sandbox s;
+    ::setenv("PATH", (s.dir / "bin").c_str(), 1);
+    const GENERATOR_RESULT r = START_GENERATOR("vostik_engine");
+    EXPECT_FALSE(r.started);
+    EXPECT_FALSE(r.succeeded());
+    EXPECT_EQ(GENERATOR_FAILURE_MESSAGE(r),
+              "The generator vostik_engine could not be started: No such file or directory");
+}
+
+TEST(StartGenerator, EndedBySignalIsReported) {
+    Sandbox s;
+    const fs::path p = s.dir / "bin" / "killed";
+    std::ofstream(p) << "#!/bin/sh\nkill -TERM $$\n";
+    fs::permissions(p, fs::perms::owner_all);
+    const GENERATOR_RESULT r = START_GENERATOR(p.string());
+    EXPECT_TRUE(r.started);
+    EXPECT_FALSE(r.exited);
+    EXPECT_EQ(r.signal, 15);
+    EXPECT_FALSE(r.succeeded());
+}
+
+TEST(StartGenerator, ProgramBesideTheExecutableComesFirst) {
+    // The test program has no generator beside it, so the bare name is used.
+    EXPECT_EQ(GENERATOR_PROGRAM(), "vostik_engine");
+}
