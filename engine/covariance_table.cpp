@@ -5,11 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
-#if defined(__SSE__) || defined(__x86_64__)
-#include <xmmintrin.h>
-#endif
-
+#include "engine/float_mode.h"
 #include "engine/sort_with_companions.h"
+#include "fileio/routine_trace.h"
 
 namespace vostik {
 
@@ -21,18 +19,11 @@ namespace {
 constexpr std::int64_t POSITION_STRIDE_Y = 501;
 constexpr std::int64_t POSITION_STRIDE_Z = 150801;
 
-// Flush-to-zero and denormals-are-zero on a worker thread, as on the
-// program's own thread.
-void set_worker_float_mode() {
-#if defined(__SSE__) || defined(__x86_64__)
-    _mm_setcsr(_mm_getcsr() | 0x8040u);
-#endif
-}
-
 }  // namespace
 
 void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& settings,
                             SgsModel& model, SimulationTables& tables) {
+    fileio::RoutineScope scope("BUILD_COVARIANCE_TABLE", __FILE__);
     COVARIANCE_TABLE& table = tables.table;
     table.hx = std::clamp(grid.NX - 1, 0, COVARIANCE_TABLE::MAX_HALF_X);
     table.hy = std::clamp(grid.NY - 1, 0, COVARIANCE_TABLE::MAX_HALF_YZ);
@@ -51,7 +42,7 @@ void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& 
     const float DX = grid.DX, DY = grid.DY, DZ = grid.DZ;
 #pragma omp parallel
     {
-        set_worker_float_mode();
+        SET_FLOAT_MODE();
         SgsModel local = model;
 #pragma omp for schedule(dynamic)
         for (std::int32_t k = -hz; k <= hz; ++k) {

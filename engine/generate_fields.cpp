@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -10,6 +9,8 @@
 
 #include "engine/box_muller.h"
 #include "engine/unpack_symmetric.h"
+#include "fileio/routine_trace.h"
+#include "fileio/text_file.h"
 
 namespace vostik {
 
@@ -28,9 +29,10 @@ std::int64_t PROGRESS_STEP(std::int64_t K) {
 }
 
 std::string PROGRESS_LINE(std::int32_t PROCESS_ID, std::int32_t r, std::int32_t K) {
-    char line[80];
-    std::snprintf(line, sizeof line, "process %3d: field n. %20d out of %20d", PROCESS_ID, r, K);
-    return line;
+    return fileio::INTERNAL_WRITE([&](fileio::TextRecordWriter& w) {
+        w.LITERAL("process ").INTEGER_FIELD(3, PROCESS_ID).LITERAL(": field n. ");
+        w.INTEGER_FIELD(20, r).LITERAL(" out of ").INTEGER_FIELD(20, K);
+    });
 }
 
 std::int32_t MODEL_CODE_OF(std::int32_t COV_TYPE) {
@@ -56,6 +58,7 @@ void FieldGenerator::GENERATE_FIELDS(
     const double* coordinates, const double* MEASUREMENT_COV, const double* values,
     std::int32_t PROCESS_ID, double* G_FIELDS, double* Y_FIELDS, std::int32_t Y_SCHEME,
     double alpha) {
+    fileio::RoutineScope scope("GENERATE_FIELDS", __FILE__);
     const std::int64_t cells = std::max<std::int64_t>(N, 0);
     if (cells != static_cast<std::int64_t>(std::max(NX, 0)) * std::max(NY, 0) * std::max(NZ, 0)) {
         throw std::invalid_argument("GENERATE_FIELDS: N differs from NX*NY*NZ");

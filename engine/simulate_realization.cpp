@@ -8,6 +8,7 @@
 #include "engine/cell_index.h"
 #include "engine/inverse_normal.h"
 #include "engine/random_path.h"
+#include "fileio/routine_trace.h"
 
 namespace vostik {
 
@@ -30,6 +31,7 @@ void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
                                                 SimulationTables& tables, MinstdGenerator& minstd,
                                                 AdditiveGenerator& additive,
                                                 const SimulationMessages& messages) {
+    fileio::RoutineScope scope("SIMULATE_REALIZATION", __FILE__);
     const std::int64_t n = std::max<std::int64_t>(grid.N, 0);
     std::fill(G_WORK, G_WORK + n, 0.0);
     std::fill(Y_WORK, Y_WORK + n, 0.0);

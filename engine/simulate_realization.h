@@ -12,19 +12,21 @@
 #include "engine/sgs_model.h"
 #include "engine/sgs_records.h"
 #include "engine/simulation_messages.h"
+#include "fileio/failure.h"
 
 namespace vostik {
 
 // The stop of a run on a setting the simulation cannot use (an unknown
 // covariance model or Y scheme): the message is already on the console
-// (and in the run log where asked); the program ends as at a normal stop.
-class SimulationStop : public std::exception {
+// (and in the run log where asked); the program ends as at a normal stop,
+// exit status 0 with no text of its own.
+class SimulationStop : public fileio::ProgramStop {
 public:
-    explicit SimulationStop(std::string message) : message_(std::move(message)) {}
-    const char* what() const noexcept override { return message_.c_str(); }
+    explicit SimulationStop(std::string text) : fileio::ProgramStop(0, ""), text_(std::move(text)) {}
+    const char* what() const noexcept override { return text_.c_str(); }
 
 private:
-    std::string message_;
+    std::string text_;
 };
 
 // All the mutable state of one realization: the records that configuration

@@ -1,6 +1,7 @@
 #include "engine/simulation_messages.h"
 
-#include <cstdio>
+#include "engine/input_parameters.h"
+#include "fileio/open_file_table.h"
 
 namespace vostik {
 
@@ -20,10 +21,9 @@ void SimulationMessages::console_free_format(std::string_view text) const {
 
 SimulationMessages DEFAULT_SIMULATION_MESSAGES() {
     SimulationMessages m;
-    m.console = [](std::string_view text) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fputs("\r\n", stdout);
-        std::fflush(stdout);
+    m.console = [](std::string_view text) { fileio::WRITE_TEXT(fileio::CONSOLE()).TEXT_FIELD(text); };
+    m.run_log = [](std::string_view text) {
+        if (fileio::IS_OPEN(DEBUG_UNIT)) fileio::WRITE_TEXT(DEBUG_UNIT).TEXT_FIELD(text);
     };
     return m;
 }

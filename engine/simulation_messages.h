@@ -1,8 +1,9 @@
 #pragma once
 // Where the simulation routines write their lines: the console (progress,
 // the singular-system warning, the stop messages) and the run log. Each
-// callback writes one whole record; the default writes console records to
-// standard output and drops run-log records.
+// callback writes one whole record; the default writes console records on
+// the console unit (6) and run-log records on DEBUG_UNIT (Debug.info) when it
+// is open.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,7 +20,7 @@ struct SimulationMessages {
     void console_free_format(std::string_view text) const;
 };
 
-// Console records on standard output, nothing in the run log.
+// Console records on the console unit, run-log records on DEBUG_UNIT.
 SimulationMessages DEFAULT_SIMULATION_MESSAGES();
 
 }  // namespace vostik
