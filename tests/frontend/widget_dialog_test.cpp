@@ -40,6 +40,12 @@ protected:
         unsetenv("VOSTIK_GUI_SCRIPT");
         kit::widget_detail::application();
     }
+    void TearDown() override {
+        // As wgfin does: the application the kit made goes with the window.
+        auto& state = kit::widget_detail::state();
+        delete state.app;
+        state.app = nullptr;
+    }
 };
 
 }  // namespace
