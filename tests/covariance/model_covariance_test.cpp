@@ -125,6 +125,10 @@ TEST(ModelCovariance, TpvVarianceAndZeroLag) {
     float c;
     MODEL_COVARIANCE(1, 1, 1, 1, 1, 1, m, isotropic(), c);
     EXPECT_NEAR(m.MAX_COVARIANCE, 0.1f + 2.0f * (std::sqrt(10.0f) - 2.0f), 1e-6f);
+    // Formed as NUGGET + (SILL a1^s)/s - (SILL a1_lower^s)/s, in this order.
+    const float upper = (1.0f * powf(10.0f, 0.5f)) / 0.5f;
+    const float lower = (1.0f * powf(4.0f, 0.5f)) / 0.5f;
+    EXPECT_EQ(m.MAX_COVARIANCE, (0.1f + upper) - lower);
     EXPECT_EQ(c, m.MAX_COVARIANCE);
     // Just off zero, without the nugget, the kernels give the same variance.
     EXPECT_NEAR(cov_at(m, 1e-4f), 2.0f * (std::sqrt(10.0f) - 2.0f), 1e-3f);
