@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "covariance/covariance_model.h"
 #include "covariance/platform_special.h"
@@ -11,6 +12,14 @@ namespace {
 using namespace vostik;
 
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+
+// Plain data that the generator and the front end fill and copy freely.
+static_assert(std::is_standard_layout_v<COVARIANCE_MODEL>);
+static_assert(std::is_trivially_copyable_v<COVARIANCE_MODEL>);
+static_assert(std::is_aggregate_v<COVARIANCE_MODEL>);
+static_assert(std::is_standard_layout_v<ROTATION_MATRICES>);
+static_assert(std::is_trivially_copyable_v<ROTATION_MATRICES>);
+static_assert(sizeof(ROTATION_MATRICES) == 18 * sizeof(double));
 
 COVARIANCE_MODEL model(std::int32_t code, float nugget, float sill, float a1, float shape = 0.0f,
                        float lower = 0.0f) {
