@@ -40,7 +40,12 @@ int main(int argc, char** argv) {
             m.LOWER_CUT = to_float(argv[16]);
             m.UPPER_CUT = to_float(argv[17]);
             m.HURST = to_float(argv[18]);
-            vostik::RUN_VARIOGRAM(argv[2], g, m, to_int(argv[9]), argv[10]);
+            const vostik::VARIOGRAM_RUN run =
+                vostik::RUN_VARIOGRAM(argv[2], g, m, to_int(argv[9]), argv[10]);
+            if (!run.write_error.empty()) {
+                std::fprintf(stderr, "vario_tool: %s\n", run.write_error.c_str());
+                return 1;
+            }
             return 0;
         }
         if (what == "vtk" && argc == 9) {
