@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QPainterPath>
+
 #include "frontend/kit/plot.h"
 #include "frontend/kit/plot_state.h"
 
@@ -46,32 +48,62 @@ std::vector<Node> cut(const std::vector<Node>& poly, double bound, bool keep_abo
     return out;
 }
 
-void fill(QPainter& p, const std::vector<Node>& poly, const QColor& colour) {
-    if (poly.size() < 3) return;
-    QPolygonF plot;
-    for (const Node& n : poly) plot << QPointF(plot_x(n.x), plot_y(n.y));
-    plot = clip_polygon(plot, axis_rect());
-    if (plot.size() < 3) return;
-    p.setPen(QPen(colour, 1.0));
-    p.setBrush(colour);
-    p.drawPolygon(plot);
-}
+// The fills of one band, gathered over a row of cells and painted at once:
+// fewer colour changes, and on a PDF page one path per band and row.
+class BandBatch {
+public:
+    explicit BandBatch(const std::vector<double>& levels)
+        : levels_(levels), paths_(levels.size() + 1) {
+        for (QPainterPath& path : paths_) path.setFillRule(Qt::WindingFill);
+    }
+
+    void add(const std::vector<Node>& poly, std::size_t band) {
+        if (poly.size() < 3) return;
+        QPolygonF plot;
+        plot.reserve(static_cast<qsizetype>(poly.size()));
+        for (const Node& n : poly) plot << QPointF(plot_x(n.x), plot_y(n.y));
+        const QRectF rect = axis_rect();
+        if (!rect.contains(plot.boundingRect())) plot = clip_polygon(plot, rect);
+        if (plot.size() < 3) return;
+        paths_[band].addPolygon(plot);
+        paths_[band].closeSubpath();
+    }
+
+    void paint(QPainter& p) {
+        for (std::size_t band = 0; band < paths_.size(); ++band) {
+            if (paths_[band].isEmpty()) continue;
+            const QColor colour = band_colour(levels_, band);
+            // On a PDF page a hairline of the band's own colour closes the
+            // seams that viewers show between neighbouring fills.
+            if (state().pdf) p.setPen(QPen(colour, 1.0));
+            else p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            p.drawPath(paths_[band]);
+            paths_[band] = QPainterPath();
+            paths_[band].setFillRule(Qt::WindingFill);
+        }
+    }
+
+private:
+    const std::vector<double>& levels_;
+    std::vector<QPainterPath> paths_;
+};
 
 // Shades one triangle band by band.
-void shade_triangle(QPainter& p, const std::vector<double>& levels, const Node& a, const Node& b,
-                    const Node& c) {
+void shade_triangle(BandBatch& batch, const std::vector<double>& levels, const Node& a,
+                    const Node& b, const Node& c) {
     const double zmin = std::min({a.z, b.z, c.z}), zmax = std::max({a.z, b.z, c.z});
     const std::size_t first = band_of(levels, zmin), last = band_of(levels, zmax);
     const std::vector<Node> triangle{a, b, c};
     if (first == last) {
-        fill(p, triangle, band_colour(levels, first));
+        batch.add(triangle, first);
         return;
     }
     for (std::size_t band = first; band <= last; ++band) {
         std::vector<Node> part = triangle;
         if (band > 0) part = cut(part, levels[band - 1], true);
         if (band < levels.size()) part = cut(part, levels[band], false);
-        fill(p, part, band_colour(levels, band));
+        batch.add(part, band);
     }
 }
 
@@ -130,13 +162,43 @@ void shade(const T* x, int nx, const T* y, int ny, const T* z, const T* zlev, in
     p.save();
     // Bands meet edge to edge; smoothing their borders would leave seams.
     p.setRenderHint(QPainter::Antialiasing, false);
+    BandBatch batch(levels);
     if (nx >= 2 && ny >= 2) {
-        for (int j = 0; j + 1 < ny; ++j) {
-            for (int i = 0; i + 1 < nx; ++i) {
-                const Node a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-                if (usable(a) && usable(b) && usable(c)) shade_triangle(p, levels, a, b, c);
-                if (usable(a) && usable(c) && usable(d)) shade_triangle(p, levels, a, c, d);
+        // Band of every node (-1 for a hole), so that a run of cells lying
+        // wholly in one band is filled as one rectangle.
+        const std::size_t unx = static_cast<std::size_t>(nx), uny = static_cast<std::size_t>(ny);
+        std::vector<long> node_band(unx * uny);
+        for (std::size_t j = 0; j < uny; ++j) {
+            for (std::size_t i = 0; i < unx; ++i) {
+                const Node n = at(static_cast<int>(i), static_cast<int>(j));
+                node_band[i + j * unx] = usable(n) ? static_cast<long>(band_of(levels, n.z)) : -1;
             }
+        }
+        auto uniform = [&](std::size_t i, std::size_t j) {
+            const long b = node_band[i + j * unx];
+            return b >= 0 && node_band[i + 1 + j * unx] == b && node_band[i + (j + 1) * unx] == b &&
+                   node_band[i + 1 + (j + 1) * unx] == b;
+        };
+        for (std::size_t j = 0; j + 1 < uny; ++j) {
+            std::size_t i = 0;
+            while (i + 1 < unx) {
+                if (uniform(i, j)) {
+                    const long b = node_band[i + j * unx];
+                    std::size_t end = i + 1;
+                    while (end + 1 < unx && uniform(end, j) && node_band[end + j * unx] == b) ++end;
+                    const std::vector<Node> run{{xs[i], ys[j], 0.0}, {xs[end], ys[j], 0.0},
+                                                {xs[end], ys[j + 1], 0.0}, {xs[i], ys[j + 1], 0.0}};
+                    batch.add(run, static_cast<std::size_t>(b));
+                    i = end;
+                    continue;
+                }
+                const int ii = static_cast<int>(i), jj = static_cast<int>(j);
+                const Node a = at(ii, jj), b = at(ii + 1, jj), c = at(ii + 1, jj + 1), d = at(ii, jj + 1);
+                if (usable(a) && usable(b) && usable(c)) shade_triangle(batch, levels, a, b, c);
+                if (usable(a) && usable(c) && usable(d)) shade_triangle(batch, levels, a, c, d);
+                ++i;
+            }
+            batch.paint(p);
         }
     } else {
         // A grid one node wide has no cells to interpolate in: each node
@@ -153,9 +215,10 @@ void shade(const T* x, int nx, const T* y, int ny, const T* z, const T* zlev, in
                 }
                 const std::vector<Node> cell{{ex[ui], ey[uj], n.z}, {ex[ui + 1], ey[uj], n.z},
                                              {ex[ui + 1], ey[uj + 1], n.z}, {ex[ui], ey[uj + 1], n.z}};
-                fill(p, cell, band_colour(levels, band_of(levels, n.z)));
+                batch.add(cell, band_of(levels, n.z));
             }
         }
+        batch.paint(p);
     }
     p.restore();
 }

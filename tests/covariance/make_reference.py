@@ -187,6 +187,13 @@ def main():
         (0.3, 0.1, 1), (3.3, 10.0, 1), (16.0, 18.0, 1), (30.0, 36.0, 1), (30.0, 30.05, 1),
         (30.0, 36.0, 2), (11.0, 11.2, 2), (0.3, 5.0, 2),
     ]
+    # A seeded scatter over the whole working range besides the chosen
+    # branches (single-precision arguments).
+    rng = np.random.default_rng(20261214)
+    for _ in range(200):
+        a = float(np.float32(10 ** rng.uniform(-3, 2.5)))
+        x = float(np.float32(a * 10 ** rng.uniform(-2, 1.3)))
+        igr_cases.append((a, x, 0))
     for a, x, mode in igr_cases:
         p, q = igr(a, x)
         rows.append(["IGR", fmt(a), fmt(x), str(mode), fmt(p), fmt(q)])
@@ -242,6 +249,16 @@ def main():
     # over- or underflow.
     for shape, x in ((36.0, 0.5), (36.0, 60.0), (60.0, 5.0), (60.0, 40.0), (150.0, 1.0),
                      (150.0, 30.0), (0.7, 90.0), (20.0, 100.0), (2.0, 75.0)):
+        cov = matern(1.0, shape, x)
+        rows.append(["MODEL", "6", "0.0", "1.0", "1.0", "90.0", "0.0", "0.0", "1.0", "1.0",
+                     fmt(shape), "0.0", "0.0", "0.0", "0.0", fmt(x), "0.0", "0.0", "1.0", fmt(cov)])
+
+    # A seeded scatter of Matern shapes and lags (isotropic, along +x).
+    for _ in range(60):
+        shape = float(np.float32(10 ** rng.uniform(-1, 2.3)))
+        x = float(np.float32(10 ** rng.uniform(-4, 2.5)))
+        if abs(shape - 0.5) < 1e-3 or abs(shape - 1.5) < 1e-3 or abs(shape - 2.5) < 1e-3:
+            continue
         cov = matern(1.0, shape, x)
         rows.append(["MODEL", "6", "0.0", "1.0", "1.0", "90.0", "0.0", "0.0", "1.0", "1.0",
                      fmt(shape), "0.0", "0.0", "0.0", "0.0", fmt(x), "0.0", "0.0", "1.0", fmt(cov)])

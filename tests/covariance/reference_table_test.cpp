@@ -46,32 +46,35 @@ std::vector<Row> read_table() {
     return rows;
 }
 
-// Largest relative error (error over the tolerance's scale) per kind.
+// Largest errors per kind: absolute, relative (over values of magnitude
+// 1e-3 and more) and as a fraction of the tolerance.
 struct Tally {
-    std::map<std::string, double> max_rel;
-    std::map<std::string, double> max_abs;
-    std::map<std::string, int> count;
-    void add(const std::string& kind, double got, double expected) {
+    struct Max { double abs = 0, rel = 0, of_tol = 0; int count = 0; };
+    std::map<std::string, Max> by_kind;
+    void add(const std::string& kind, double got, double expected, double tol) {
+        Max& m = by_kind[kind];
         const double err = std::fabs(got - expected);
-        const double rel = expected != 0.0 ? err / std::fabs(expected) : err;
-        max_rel[kind] = std::max(max_rel[kind], rel);
-        max_abs[kind] = std::max(max_abs[kind], err);
-        count[kind] += 1;
+        m.abs = std::max(m.abs, err);
+        if (std::fabs(expected) >= 1e-3) m.rel = std::max(m.rel, err / std::fabs(expected));
+        m.of_tol = std::max(m.of_tol, tol > 0 ? err / tol : (err > 0 ? 1e9 : 0.0));
+        m.count += 1;
     }
     void print() const {
-        for (const auto& [kind, rel] : max_rel) {
-            std::printf("reference %-6s %4d values: max abs error %.3g, max rel error %.3g\n",
-                        kind.c_str(), count.at(kind), max_abs.at(kind), rel);
+        for (const auto& [kind, m] : by_kind) {
+            std::printf("reference %-7s %4d values: max abs error %.3g, max rel error %.3g, "
+                        "max error / tolerance %.3g\n",
+                        kind.c_str(), m.count, m.abs, m.rel, m.of_tol);
         }
     }
 };
 
-void expect_close(double got, double expected, double rel, double abs, const Row& r,
-                  const char* what) {
+double expect_close(double got, double expected, double rel, double abs, const Row& r,
+                    const char* what) {
     const double tol = rel * std::fabs(expected) + abs;
     EXPECT_LE(std::fabs(got - expected), tol)
         << r.kind << " line " << r.line << " " << what << ": got " << got << ", expected "
         << expected;
+    return tol;
 }
 
 TEST(ReferenceTable, AgreesWithScipy) {
@@ -88,22 +91,18 @@ TEST(ReferenceTable, AgreesWithScipy) {
             // 1 - P (or 1 - Q) carries an absolute rounding of about 6e-8.
             const double rel = mode == 0 ? 1e-5 : (mode == 1 ? 1e-5 : 2e-3);
             const double abs = mode == 0 ? 2e-7 : (mode == 1 ? 1e-6 : 5e-4);
-            expect_close(P, v[3], rel, abs, r, "P");
-            expect_close(Q, v[4], rel, abs, r, "Q");
-            tally.add(mode == 0 ? "IGR" : "IGR-m", P, v[3]);
-            tally.add(mode == 0 ? "IGR" : "IGR-m", Q, v[4]);
+            const char* kind = mode == 0 ? "IGR" : "IGR-m12";
+            tally.add(kind, P, v[3], expect_close(P, v[3], rel, abs, r, "P"));
+            tally.add(kind, Q, v[4], expect_close(Q, v[4], rel, abs, r, "Q"));
         } else if (r.kind == "GAMMA") {
             const float g = GAMMA_FUNCTION(static_cast<float>(v[0]));
-            expect_close(g, v[1], 1e-5, 0.0, r, "gamma");
-            tally.add(r.kind, g, v[1]);
+            tally.add(r.kind, g, v[1], expect_close(g, v[1], 1e-5, 0.0, r, "gamma"));
         } else if (r.kind == "LGAMMA") {
             const float g = LOG_GAMMA(static_cast<float>(v[0]));
-            expect_close(g, v[1], 1e-6, 1e-7, r, "log-gamma");
-            tally.add(r.kind, g, v[1]);
+            tally.add(r.kind, g, v[1], expect_close(g, v[1], 1e-6, 1e-7, r, "log-gamma"));
         } else if (r.kind == "LOGK") {
             const double k = LOG_BESSEL_K(v[0], v[1]);
-            expect_close(k, v[2], 1e-9, 1e-9, r, "ln K");
-            tally.add(r.kind, k, v[2]);
+            tally.add(r.kind, k, v[2], expect_close(k, v[2], 1e-9, 1e-9, r, "ln K"));
         } else if (r.kind == "TPVE" || r.kind == "TPVG") {
             float out = -1.0f;
             const float h = static_cast<float>(v[0]), C = static_cast<float>(v[1]),
@@ -112,8 +111,7 @@ TEST(ReferenceTable, AgreesWithScipy) {
             else TPV_COVARIANCE_GAUSS(h, C, L, s, out);
             // The kernel is a difference of two terms of size C L^s / s.
             const double scale = v[1] * std::pow(v[2], v[3]) / v[3];
-            expect_close(out, v[4], 1e-5, 1e-6 * scale, r, "covariance");
-            tally.add(r.kind, out, v[4]);
+            tally.add(r.kind, out, v[4], expect_close(out, v[4], 1e-5, 1e-6 * scale, r, "covariance"));
         } else if (r.kind == "MODEL") {
             COVARIANCE_MODEL m;
             m.MODEL_CODE = static_cast<std::int32_t>(v[0]);
@@ -134,15 +132,16 @@ TEST(ReferenceTable, AgreesWithScipy) {
             MODEL_COVARIANCE(static_cast<float>(v[11]), static_cast<float>(v[12]),
                              static_cast<float>(v[13]), static_cast<float>(v[14]),
                              static_cast<float>(v[15]), static_cast<float>(v[16]), m, rot, c);
-            expect_close(m.MAX_COVARIANCE, v[17], 1e-6, 1e-7, r, "MAX_COVARIANCE");
+            tally.add("MAXCOV", m.MAX_COVARIANCE, v[17],
+                      expect_close(m.MAX_COVARIANCE, v[17], 1e-6, 1e-7, r, "MAX_COVARIANCE"));
             // Spherical (near the range) and TPV (difference of two kernels)
             // lose digits by cancellation: absolute tolerance on the scale of
             // the variance; the other models keep relative accuracy down to
             // the smallest values.
             const bool cancels = m.MODEL_CODE == 1 || m.MODEL_CODE == 7 || m.MODEL_CODE == 8;
             const double abs = cancels ? 1e-6 * std::fabs(v[17]) : 1e-37;
-            expect_close(c, v[18], 2e-5, abs, r, "covariance");
-            tally.add("MODEL" + std::to_string(m.MODEL_CODE), c, v[18]);
+            tally.add("MODEL" + std::to_string(m.MODEL_CODE), c, v[18],
+                      expect_close(c, v[18], 2e-5, abs, r, "covariance"));
         } else {
             ADD_FAILURE() << "unknown row kind " << r.kind << " on line " << r.line;
         }
