@@ -162,7 +162,9 @@ TEST(StatisticsFiles, ExactByteSizes) {
                 EXPECT_EQ(doubles_of_record(wd.read("Mean_G_unfmt.out")), cells);
                 EXPECT_EQ(doubles_of_record(wd.read("Cov_YY_unfmt_alpha_2.00.out")), packed);
             }
-            if (n == 0 && option == 2) EXPECT_EQ(wd.read("Var_G_unfmt.out"), std::string(8, '\0'));
+            if (n == 0 && option == 2) {
+                EXPECT_EQ(wd.read("Var_G_unfmt.out"), std::string(8, '\0'));
+            }
         }
     }
 }
@@ -202,10 +204,12 @@ TEST(StatisticsFiles, OptionsThatWriteNoFile) {
         fileio::CLOSE_ALL_FILES();
         EXPECT_EQ(wd.files(), c.files) << c.o[0] << c.o[1] << c.o[2];
         EXPECT_EQ(y, g0);  // Y_FIELDS is neither read nor released with Y_SCHEME 0
-        if (wd.exists("Var_G.out"))
+        if (wd.exists("Var_G.out")) {
             EXPECT_EQ(split_records(wd.read("Var_G.out"))[3], "         2    0.40000000000000000000E+01");
-        if (wd.exists("Var_G_unfmt.out"))
+        }
+        if (wd.exists("Var_G_unfmt.out")) {
             EXPECT_EQ(doubles_of_record(wd.read("Var_G_unfmt.out")), (std::vector<double>{1.0, 4.0}));
+        }
     }
 }
 
