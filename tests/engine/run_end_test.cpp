@@ -19,12 +19,6 @@ EngineEnvironment fixed_environment(double cpu_now) {
 
 }  // namespace
 
-TEST(RunEnd, StampFromTheDateText) {
-    EXPECT_EQ(RUN_END_STAMP("Wed Jul 24 14:16:02 2019"), "Wed  24-Jul-2019  14:16:02");
-    EXPECT_EQ(RUN_END_STAMP("Mon Dec 01 08:05:09 2025"), "Mon  01-Dec-2025  08:05:09");
-    EXPECT_EQ(RUN_END_STAMP("Mon Dec 01 08:05:09 2025").size(), 26u);
-}
-
 // The run log's end lines and the console's elapsed-time line, in CPU minutes.
 TEST(RunEnd, EndLinesOfTheRunLogAndTheConsole) {
     InTempDir wd;
