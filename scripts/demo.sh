@@ -1,12 +1,32 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the generator on the bundled
 # example in a fresh working directory.
+#   scripts/demo.sh [DIR]         run vostik_engine in DIR (default demo-run/)
+#   scripts/demo.sh --gui [DIR]   start the front end vostik_gui there instead
+#                                 (needs a display; the generator is on PATH)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+gui=0
+if [ "${1:-}" = "--gui" ]; then gui=1; shift; fi
+
 bash scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+if [ "$gui" -eq 1 ]; then
+  cmake --build build -j "$(nproc)" --target vostik_gui >/dev/null
+  # The front end starts the generator for its runs; without it the window
+  # still opens.
+  cmake --build build -j "$(nproc)" --target vostik_engine >/dev/null 2>&1 ||
+    echo "demo: vostik_engine could not be built; runs from the window will fail" >&2
+  run_dir=${1:-"$root/demo-run"}
+  rm -rf -- "$run_dir"
+  mkdir -p -- "$run_dir"
+  cp examples/basic/* "$run_dir"/
+  cd "$run_dir"
+  echo "== starting vostik_gui in $run_dir"
+  PATH="$root/build/engine:$PATH" exec "$root/build/frontend/vostik_gui"
+fi
 cmake --build build -j "$(nproc)" --target vostik_engine >/dev/null
 
 run_dir=${1:-"$root/demo-run"}

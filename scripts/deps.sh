@@ -8,8 +8,10 @@ PACKAGES=(
   # toolchain and test frameworks
   g++ cmake make ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libomp-dev
-  # front end: widgets, PDF/PNG/TIFF output, headless display
+  # front end: widgets, PDF/PNG/TIFF output, headless display, fonts with
+  # the metrics of Arial
   qt6-base-dev qt6-image-formats-plugins libgl-dev xvfb xauth
+  fonts-liberation2
   # independent reference tools used by the tests
   python3 python3-numpy python3-scipy python3-pil python3-vtk9 poppler-utils
 )

@@ -148,15 +148,42 @@ namespace {
 QSize natural_size(const WidgetEntry& entry) {
     QWidget* w = entry.widget;
     QSize hint = w->sizeHint();
+    const QFontMetrics metrics(w->font());
     if (entry.kind == WidgetKind::Text) {
-        // Room for ten digits: the fixed-width numbers of the forms.
-        const QFontMetrics metrics(w->font());
-        hint.setWidth(metrics.horizontalAdvance(QString(10, QLatin1Char('0'))) + 12);
+        // Room for ten digits (the fixed-width numbers of the forms) or for
+        // the whole text when it is longer.
+        const auto* field = qobject_cast<QLineEdit*>(w);
+        const int text = field ? metrics.horizontalAdvance(field->text()) : 0;
+        hint.setWidth(std::max(metrics.horizontalAdvance(QString(10, QLatin1Char('0'))), text) + 14);
         hint.setHeight(metrics.height() + 8);
     }
-    if (entry.kind == WidgetKind::Label) hint.setHeight(QFontMetrics(w->font()).height() + 4);
+    if (entry.kind == WidgetKind::Label) hint.setHeight(metrics.height() + 4);
     if (auto* c = dynamic_cast<Container*>(w)) hint = c->size();
     return hint;
+}
+
+// Width a widget of a vertical stack needs to show all of its text.
+int text_width(const WidgetEntry& entry) {
+    QWidget* w = entry.widget;
+    const QFontMetrics metrics(w->font());
+    if (const auto* field = qobject_cast<QLineEdit*>(w)) return metrics.horizontalAdvance(field->text()) + 14;
+    if (entry.kind == WidgetKind::Label || entry.kind == WidgetKind::Button || entry.kind == WidgetKind::Quit ||
+        entry.kind == WidgetKind::Box)
+        return w->sizeHint().width();
+    return 0;
+}
+
+// A button or label of a fixed size whose text is too wide for it gets a
+// smaller font, down to 8 pixels.
+void fit_text(const WidgetEntry& entry, int width) {
+    QString text;
+    if (const auto* button = qobject_cast<QPushButton*>(entry.widget.data())) text = button->text();
+    else return;
+    QFont font = entry.widget->font();
+    const int room = width - 8;
+    while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    entry.widget->setFont(font);
 }
 
 std::vector<int> children_of(int id) {
@@ -177,8 +204,14 @@ void restack(int id) {
     auto* box = dynamic_cast<Container*>(entry.widget.data());
     if (!box || box->layout_kind == WidgetKind::Form) return;
     const bool vertical = box->layout_kind == WidgetKind::Vertical;
+    const std::vector<int> children = children_of(id);
+    // A vertical stack is as wide as it was made or as its widest text, and
+    // its widgets all take that width, so that its column stays straight.
+    int column = box->given_size.width();
+    if (vertical)
+        for (int child : children) column = std::max(column, text_width(s.widgets[static_cast<std::size_t>(child) - 1]));
     int along = 0, across = 0;
-    for (int child : children_of(id)) {
+    for (int child : children) {
         const WidgetEntry& c = s.widgets[static_cast<std::size_t>(child) - 1];
         QSize size = natural_size(c);
         if (c.kind == WidgetKind::Draw) {
@@ -186,8 +219,8 @@ void restack(int id) {
             const int side = vertical ? std::max(box->given_size.width(), 50)
                                       : std::max(box->given_size.height(), 50);
             size = QSize(side, side);
-        } else if (vertical && box->given_size.width() > 0 && !dynamic_cast<Container*>(c.widget.data())) {
-            size.setWidth(box->given_size.width());
+        } else if (vertical && column > 0 && !dynamic_cast<Container*>(c.widget.data())) {
+            size.setWidth(column);
         }
         if (vertical) {
             c.widget->setGeometry(0, along, size.width(), size.height());
@@ -224,6 +257,7 @@ void place_widget(int id) {
             c->given_size = size;
         }
         if (entry.kind == WidgetKind::Draw && next.width <= 0) size = QSize(300, 300);
+        if (next.width > 0) fit_text(entry, size.width());
         entry.widget->setGeometry(next.x, next.y, size.width(), size.height());
     } else {
         if (auto* c = dynamic_cast<Container*>(entry.widget.data())) {

@@ -82,17 +82,22 @@ void swgfnt(const std::string& font, int size) {
     QString family = QString::fromStdString(font).trimmed();
     QFont f;
     // Style words at the end of the name: "Arial Bold", "Arial Bold Italic".
+    // Both styles are always set, so that a widget never inherits them from
+    // the container it sits in.
+    bool bold = false, italic = false;
     for (bool changed = true; changed;) {
         changed = false;
         for (const char* word : {" Bold", " Italic"}) {
             if (family.endsWith(QLatin1String(word), Qt::CaseInsensitive)) {
                 family.chop(static_cast<int>(qstrlen(word)));
                 family = family.trimmed();
-                if (word[1] == 'B') f.setBold(true); else f.setItalic(true);
+                if (word[1] == 'B') bold = true; else italic = true;
                 changed = true;
             }
         }
     }
+    f.setBold(bold);
+    f.setItalic(italic);
     if (!family.isEmpty()) f.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     if (size > 0) f.setPixelSize(size);
     else warn("swgfnt", QStringLiteral("size %1 ignored").arg(size));

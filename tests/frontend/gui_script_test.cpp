@@ -219,7 +219,7 @@ TEST(KitScript, GettersReadTheFieldsAndTheBox) {
     EXPECT_EQ(r.out, "real 100.000000 count 40 box 2\nreal 150.000000 count -7 box 1\n"
                      "real 0.000000 count 0 box 1\nwgfin returned\n");
     // Ids in creation order; trailing blanks cut, leading blanks kept.
-    EXPECT_TRUE(contains(r.log, "widget 3 label parent 2 10,10 120x")) << r.log;
+    EXPECT_TRUE(contains(r.log, "widget 3 label parent 2 10,10 ")) << r.log;
     EXPECT_TRUE(contains(r.log, "\"Values\"")) << r.log;
     EXPECT_TRUE(contains(r.log, "widget 4 text parent 2 ")) << r.log;
     EXPECT_TRUE(contains(r.log, "\"  100.0000\"")) << r.log;

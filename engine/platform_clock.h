@@ -1,0 +1,25 @@
+#pragma once
+// The platform services of a run, replaceable so that tests can pin a whole
+// run log: the local date text, the process CPU time and the pause.
+#include <functional>
+#include <string>
+
+namespace vostik {
+
+struct EngineEnvironment {
+    // 24 characters: "Wed Jul 24 14:16:02 2019" (English names, day of the
+    // month with a leading zero, 24-hour clock).
+    std::function<std::string()> date_text;
+    // CPU seconds of this process, user plus kernel time.
+    std::function<double()> cpu_seconds;
+    // Waits the given wall-clock seconds.
+    std::function<void(double)> pause;
+};
+
+// The real clock, CPU time and pause.
+EngineEnvironment PLATFORM_ENVIRONMENT();
+
+std::string LOCAL_DATE_TEXT();
+double PROCESS_CPU_SECONDS();
+
+}  // namespace vostik

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+#include "fileio/text_file.h"
+
+namespace vostik {
+
+// The width of a DATA_LINE: only the first 132 characters of a line count.
+inline constexpr int DATA_LINE_WIDTH = 132;
+
+// The next DATA_LINE of an open text file: the next line that holds no "%"
+// in its first 132 characters, cut or blank-padded to 132 characters. The end
+// of the file is error 24 on the file. file.records_read() then gives the
+// line number of the returned line.
+std::string READ_DATA_LINE(fileio::TextFile& file);
+
+}  // namespace vostik

@@ -1,0 +1,89 @@
+#include "engine/read_input.h"
+
+#include "engine/read_data_line.h"
+#include "fileio/fixed_column_read.h"
+#include "fileio/open_file_table.h"
+#include "fileio/routine_trace.h"
+
+namespace vostik {
+
+void APPLY_OUTPUT_OPTION_RULE(std::array<std::int32_t, 4>& o) {
+    if (o[1] > 0 && o[0] == 0) o[0] = o[1];
+    if (o[2] > 0 && o[0] == 0) o[0] = o[2];
+}
+
+void READ_INPUT_FILE(InputParameters& p, std::string_view name) {
+    fileio::RoutineScope scope("READ_INPUT", __FILE__);
+    using fileio::FixedColumnReader;
+    fileio::TextFile& f = fileio::OPEN_TEXT_FILE(INPUT_UNIT, name, fileio::FileStatus::OLD);
+    int data_line = 0;
+    auto next = [&]() {
+        ++data_line;
+        std::string text;
+        try {
+            text = READ_DATA_LINE(f);
+        } catch (const fileio::RunTimeError& e) {
+            if (e.number() != fileio::END_OF_FILE) throw;
+            throw e.with_detail(std::string(f.name()) + " ends after " +
+                                std::to_string(data_line - 1) +
+                                " data lines; ten are needed (lines holding \"%\" are comments)");
+        }
+        FixedColumnReader r(text);
+        r.set_context(std::string(f.name()) + ", line " + std::to_string(f.records_read()) +
+                      " (data line " + std::to_string(data_line) + ")");
+        return r;
+    };
+    {
+        auto r = next();
+        p.NX = r.INTEGER_FIELD(10, "NX");
+        p.NY = r.INTEGER_FIELD(10, "NY");
+        p.NZ = r.INTEGER_FIELD(10, "NZ");
+    }
+    {
+        auto r = next();
+        p.DX = r.FIXED_FIELD(10, 0, "DX");
+        p.DY = r.FIXED_FIELD(10, 0, "DY");
+        p.DZ = r.FIXED_FIELD(10, 0, "DZ");
+    }
+    p.NB_MEAS = next().INTEGER_FIELD(10, "NB_MEAS");
+    p.COV_TYPE = next().INTEGER_FIELD(10, "COV_TYPE");
+    {
+        auto r = next();
+        p.SILL = r.FIXED_FIELD(10, 0, "SILL");
+        p.NUGGET = r.FIXED_FIELD(10, 0, "NUGGET");
+        p.SHAPE_PARAM = r.FIXED_FIELD(10, 0, "SHAPE_PARAM");
+    }
+    {
+        auto r = next();
+        p.a1 = r.FIXED_FIELD(10, 0, "a1");
+        p.a2 = r.FIXED_FIELD(10, 0, "a2");
+        p.a3 = r.FIXED_FIELD(10, 0, "a3");
+        p.a1_lower = r.FIXED_FIELD(10, 0, "a1_lower");
+    }
+    {
+        auto r = next();
+        p.theta_1 = r.FIXED_FIELD(10, 0, "theta_1");
+        p.theta_2 = r.FIXED_FIELD(10, 0, "theta_2");
+        p.theta_3 = r.FIXED_FIELD(10, 0, "theta_3");
+    }
+    {
+        auto r = next();
+        p.NMC = r.INTEGER_FIELD(10, "NMC");
+        p.seed = r.INTEGER_FIELD(20, "seed");
+    }
+    {
+        auto r = next();
+        p.Y_SCHEME = r.INTEGER_FIELD(10, "Y_SCHEME");
+        p.alpha = r.FIXED_FIELD(10, 0, "alpha");
+    }
+    {
+        auto r = next();
+        const char* names[4] = {"OUTPUT_OPTIONS(1) (mean)", "OUTPUT_OPTIONS(2) (covariance)",
+                                "OUTPUT_OPTIONS(3) (variance)", "OUTPUT_OPTIONS(4) (realizations)"};
+        for (int i = 0; i < 4; ++i) p.OUTPUT_OPTIONS[static_cast<std::size_t>(i)] = r.INTEGER_FIELD(10, names[i]);
+    }
+    APPLY_OUTPUT_OPTION_RULE(p.OUTPUT_OPTIONS);
+    fileio::CLOSE_FILE(INPUT_UNIT);
+}
+
+}  // namespace vostik

@@ -1,0 +1,21 @@
+#pragma once
+#include <string_view>
+
+#include "engine/input_parameters.h"
+
+namespace vostik {
+
+// Reads the ten data lines of inputdata.dat (file number 1, which must
+// exist: error 29 otherwise, nothing is created) into p, applies the
+// output-option rule and closes the file. Errors: 24 when the file holds
+// fewer than ten data lines, 64 on -5 "Internal Formatted Read" for a field
+// that is not a number (the detail line names the file line, the parameter
+// and its columns).
+void READ_INPUT_FILE(InputParameters& p, std::string_view name = INPUT_FILE_NAME);
+
+// o1 takes o2 when o2 > 0 and o1 = 0; then o1 takes o3 when o3 > 0 and o1 = 0:
+// the statistics need the mean whenever the covariance or the variance is
+// computed.
+void APPLY_OUTPUT_OPTION_RULE(std::array<std::int32_t, 4>& options);
+
+}  // namespace vostik

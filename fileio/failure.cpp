@@ -1,0 +1,145 @@
+#include "fileio/failure.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+#include <stdexcept>
+
+#include "fileio/interrupt.h"
+#include "fileio/open_file_table.h"
+#include "fileio/routine_trace.h"
+
+namespace vostik::fileio {
+
+namespace {
+
+std::string& image_name() {
+    static std::string name = "vostik";
+    return name;
+}
+
+}  // namespace
+
+void SET_IMAGE_NAME(std::string_view image) { image_name() = std::string(image); }
+const std::string& IMAGE_NAME() { return image_name(); }
+
+std::string_view ERROR_TEXT(int number) {
+    switch (number) {
+        case END_OF_FILE: return "end-of-file during read, unit %d, file %s";
+        case FILE_NOT_FOUND: return "file not found, unit %d, file %s";
+        case OPEN_FAILURE: return "open failure, unit %d, file %s";
+        case WRITE_ERROR: return "error during write, unit %d, file %s";
+        case READ_ERROR: return "error during read, unit %d, file %s";
+        case INSUFFICIENT_MEMORY: return "insufficient virtual memory";
+        case FILE_NAME_ERROR: return "file name specification error, unit %d, file %s";
+        case LIST_DIRECTED_SYNTAX: return "list-directed I/O syntax error, unit %d, file %s";
+        case OUTPUT_CONVERSION: return "output conversion error, unit %d, file %s";
+        case INPUT_CONVERSION: return "input conversion error, unit %d, file %s";
+        case ARRAY_SIZE_OVERFLOW: return "Cannot allocate array - overflow on array size calculation.";
+        case INTERRUPT: return "program aborting due to %s event";
+        default: return "unknown error, unit %d, file %s";
+    }
+}
+
+std::string ERROR_MESSAGE(int number, int unit, std::string_view file) {
+    const std::string_view text = ERROR_TEXT(number);
+    std::string out;
+    out.reserve(text.size() + file.size() + 12);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 'd') {
+            out += std::to_string(unit);
+            ++i;
+        } else if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's') {
+            out += file;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+RunTimeError::RunTimeError(int number, int unit, std::string file, std::string detail)
+    : number_(number),
+      unit_(unit),
+      file_(std::move(file)),
+      detail_(std::move(detail)),
+      first_line_("forrtl: severe (" + std::to_string(number) + "): " +
+                  ERROR_MESSAGE(number, unit, file_)),
+      traceback_(ACTIVE_ROUTINES()) {}
+
+std::string RunTimeError::report() const {
+    std::string r = first_line_ + "\n";
+    if (!detail_.empty()) r += detail_ + "\n";
+    r += TRACEBACK_HEADER() + "\n";
+    for (const auto& line : traceback_) r += line + "\n";
+    return r;
+}
+
+void RAISE(int number, int unit, std::string_view file, std::string detail) {
+    throw RunTimeError(number, unit, std::string(file), std::move(detail));
+}
+
+void RAISE(int number) { throw RunTimeError(number, 0, std::string(), std::string()); }
+
+void WRITE_STANDARD_ERROR(std::string_view text) {
+    // Console lines written so far come first.
+    try {
+        CONSOLE().flush();
+    } catch (...) {
+    }
+    while (!text.empty()) {
+        const ssize_t k = ::write(STDERR_FILENO, text.data(), text.size());
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        text.remove_prefix(static_cast<std::size_t>(k));
+    }
+}
+
+void REPORT_OUTPUT_CONVERSION(int unit, std::string_view file) {
+    WRITE_STANDARD_ERROR("forrtl: error (63): " + ERROR_MESSAGE(OUTPUT_CONVERSION, unit, file) +
+                         "\n");
+}
+
+int RUN_PROGRAM(std::string_view image, const std::function<int()>& body) {
+    SET_IMAGE_NAME(image);
+    INSTALL_INTERRUPT_HANDLER();
+    auto fail = [](const RunTimeError& e) {
+        WRITE_STANDARD_ERROR(e.report());
+        CLOSE_ALL_FILES(false);
+        return e.number();
+    };
+    try {
+        const int status = body();
+        CLOSE_ALL_FILES(true);
+        return status;
+    } catch (const RunTimeError& e) {
+        return fail(e);
+    } catch (const ProgramStop& s) {
+        if (!s.message().empty()) {
+            if (s.to_console()) {
+                const std::string line = s.message() + "\n";
+                CONSOLE().output().write(line);
+            } else {
+                WRITE_STANDARD_ERROR(s.message() + "\n");
+            }
+        }
+        try {
+            CLOSE_ALL_FILES(true);
+        } catch (const RunTimeError& e) {
+            return fail(e);
+        }
+        return s.status();
+    } catch (const std::bad_array_new_length&) {
+        return fail(RunTimeError(ARRAY_SIZE_OVERFLOW, 0, {}, {}));
+    } catch (const std::bad_alloc&) {
+        return fail(RunTimeError(INSUFFICIENT_MEMORY, 0, {}, {}));
+    } catch (const std::length_error&) {
+        return fail(RunTimeError(ARRAY_SIZE_OVERFLOW, 0, {}, {}));
+    }
+}
+
+}  // namespace vostik::fileio

@@ -1,0 +1,18 @@
+#pragma once
+// Console interrupt. Control-C (SIGINT), the quit key (SIGQUIT, the
+// counterpart of control-BREAK) and the loss of the terminal (SIGHUP, the
+// closing of the console window) end the run through an async-signal-safe
+// handler: it writes
+//     forrtl: error (200): program aborting due to control-C event
+// (control-BREAK, window-CLOSE) to standard error, hands every buffered
+// record to its file, closes the files and ends the process with status
+// 128 + the signal number (130 for control-C), never 0, so a script or the
+// front end can tell an interrupted run from a finished one.
+namespace vostik::fileio {
+
+void INSTALL_INTERRUPT_HANDLER();
+
+// The exit status of an interrupt by the given signal.
+int INTERRUPT_STATUS(int signal_number);
+
+}  // namespace vostik::fileio

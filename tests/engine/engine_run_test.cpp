@@ -1,0 +1,177 @@
+// vostik_engine run end to end in temporary directories.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/test_dir.h"
+
+namespace fs = std::filesystem;
+using vostik_test::read_file;
+using vostik_test::run_program;
+using vostik_test::TempDir;
+using vostik_test::write_file;
+
+namespace {
+
+const std::string EXAMPLE = std::string(VOSTIK_SOURCE_DIR) + "/examples/basic/";
+
+// The example's inputdata.dat with some data lines (1 to 10) replaced.
+std::string input_with(const std::vector<std::pair<int, std::string>>& changes) {
+    const std::string text = read_file(EXAMPLE + "inputdata.dat");
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    std::string out;
+    int data_line = 0;
+    for (auto& l : lines) {
+        if (l.find('%') == std::string::npos) {
+            ++data_line;
+            for (const auto& c : changes)
+                if (c.first == data_line) l = c.second + "\r";
+        }
+        out += l + "\n";
+    }
+    return out;
+}
+
+class EngineRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write_file(dir.file("inputdata.dat"), read_file(EXAMPLE + "inputdata.dat"));
+        write_file(dir.file("logconductivity.dat"), read_file(EXAMPLE + "logconductivity.dat"));
+        // The previous run's outputs and other files.
+        write_file(dir.file("G_Fields.out"), "old realizations\r\n");
+        write_file(dir.file("Cov_GG.mat"), "old");
+        write_file(dir.file("UPPER.OUT"), "old");
+        write_file(dir.file("Debug.info"), "old log\r\n");
+        write_file(dir.file("notes.txt"), "keep");
+        write_file(dir.file("results.out.txt"), "keep");
+        fs::create_directory(dir.path() / "kept.out");
+        write_file(dir.file("kept.out/inner.out"), "keep");
+    }
+    vostik_test::ProgramResult run() { return run_program(VOSTIK_ENGINE_EXE, dir.path().string()); }
+    bool exists(const std::string& name) const { return fs::exists(dir.path() / name); }
+
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(EngineRun, ValidInputRemovesOldOutputsOnly) {
+    const auto r = run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(exists("G_Fields.out"));
+    EXPECT_FALSE(exists("Cov_GG.mat"));
+    EXPECT_FALSE(exists("UPPER.OUT"));
+    for (const char* kept : {"inputdata.dat", "logconductivity.dat", "Debug.info", "notes.txt",
+                             "results.out.txt", "kept.out", "kept.out/inner.out"})
+        EXPECT_TRUE(exists(kept)) << kept;
+}
+
+TEST_F(EngineRun, MissingInputIsErrorTwentyNine) {
+    fs::remove(dir.path() / "inputdata.dat");
+    const auto r = run();
+    EXPECT_EQ(r.status, 29);
+    EXPECT_EQ(r.err.rfind("forrtl: severe (29): file not found, unit 1, file inputdata.dat\n", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("READ_INPUT"), std::string::npos);
+    EXPECT_FALSE(exists("inputdata.dat"));
+    EXPECT_TRUE(exists("G_Fields.out"));
+}
+
+TEST_F(EngineRun, UnreadableInputEndsWithItsError) {
+    struct Case {
+        std::string content;
+        int status;
+        std::string first_line;
+        std::string detail;
+    } cases[] = {
+        {"% only a comment\r\n        50        50         1\r\n", 24,
+         "forrtl: severe (24): end-of-file during read, unit 1, file inputdata.dat",
+         "inputdata.dat ends after 1 data lines; ten are needed"},
+        {input_with({{3, "       1.5"}}), 64,
+         "forrtl: severe (64): input conversion error, unit -5, file Internal Formatted Read",
+         "inputdata.dat, line 9 (data line 3): NB_MEAS (columns 1-10) holds \"       1.5\""},
+        {input_with({{1, "**********        50         1"}}), 64,
+         "forrtl: severe (64): input conversion error, unit -5, file Internal Formatted Read",
+         "NX (columns 1-10) holds \"**********\""},
+    };
+    for (const auto& c : cases) {
+        write_file(dir.file("inputdata.dat"), c.content);
+        const auto r = run();
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err.rfind(c.first_line + "\n", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.detail), std::string::npos) << r.err;
+        EXPECT_TRUE(exists("G_Fields.out"));
+        EXPECT_EQ(read_file(dir.file("Debug.info")), "old log\r\n");
+    }
+}
+
+// Inputs the generator cannot run are refused before any file is touched.
+TEST_F(EngineRun, RefusedInputsLeaveEveryFileInPlace) {
+    struct Case {
+        std::vector<std::pair<int, std::string>> changes;
+        std::string message;
+    } cases[] = {
+        {{{4, "         2"}}, "Please select a valid covariance model\ninputdata.dat: COV_TYPE is 2; allowed values are 1"},
+        {{{4, "         8"}}, "Please select a valid covariance model"},
+        {{{9, "         3     1.500"}}, "Please select a valid strategy for generating the Y field\ninputdata.dat: Y_SCHEME is 3"},
+        {{{1, "         0        50         1"}}, "NX is 0; the number of cells along x must be 1 or more"},
+        {{{1, "        50        -2         1"}}, "NY is -2; the number of cells along y must be 1 or more"},
+        {{{1, "        50        50"}}, "NZ is 0; the number of cells along z must be 1 or more"},
+        {{{1, "     50000     50000         1"}}, "has 2500000000 cells; at most 2147483647 (2^31 - 1) are allowed"},
+        {{{8, "         0               31415"}}, "NMC is 0; the number of realizations must be 1 or more"},
+        {{{3, "        -1"}}, "NB_MEAS is -1; the number of measurements must be 0 or more"},
+        {{{9, "         1    10.000"}}, "alpha is 10; with a Y field alpha enters the Y file names"},
+        {{{9, "         2    -1.000"}}, "alpha is -1; with a Y field"},
+        {{{9, "         1     9.999"}}, "alpha is 9.999;"},
+        {{{6, "     0.000     4.000     1.000     0.100"}}, "a1 is 0; the correlation length a1 must be greater than 0"},
+        {{{6, "    -8.000     4.000     1.000     0.100"}}, "a1 is -8;"},
+        {{{4, "         5"}, {5, "     1.000     0.010     0.000"}}, "SHAPE_PARAM is 0; the Matern shape parameter (COV_TYPE 5) must be greater than 0"},
+        {{{4, "         6"}, {5, "     1.000     0.010     1.000"}}, "SHAPE_PARAM is 1; 2H of the TPV with exponential modes (COV_TYPE 6) must lie between 0 and 1"},
+        {{{4, "         6"}, {5, "     1.000     0.010     0.000"}}, "SHAPE_PARAM is 0; 2H of the TPV with exponential modes"},
+        {{{4, "         7"}, {5, "     1.000     0.010     2.000"}}, "SHAPE_PARAM is 2; 2H of the TPV with Gaussian modes (COV_TYPE 7) must lie between 0 and 2"},
+        {{{4, "         7"}, {5, "     1.000     0.010    -0.500"}}, "SHAPE_PARAM is -0.5; 2H of the TPV with Gaussian modes"},
+    };
+    for (const auto& c : cases) {
+        write_file(dir.file("inputdata.dat"), input_with(c.changes));
+        const auto r = run();
+        EXPECT_NE(r.status, 0) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(exists("G_Fields.out")) << c.message;
+        EXPECT_TRUE(exists("Cov_GG.mat")) << c.message;
+        EXPECT_EQ(read_file(dir.file("Debug.info")), "old log\r\n") << c.message;
+    }
+}
+
+// Values next to the refused ones run.
+TEST_F(EngineRun, BoundaryInputsRun) {
+    const std::vector<std::vector<std::pair<int, std::string>>> cases = {
+        {{4, "         7"}, {5, "     1.000     0.010     1.500"}},
+        {{4, "         6"}, {5, "     1.000     0.010     0.999"}},
+        {{4, "         5"}, {5, "     1.000     0.010     0.001"}},
+        {{9, "         1     9.994"}},
+        {{9, "         2    -0.994"}},
+        {{3, "         0"}},
+        {{1, "         1         1         1"}},
+    };
+    for (const auto& changes : cases) {
+        write_file(dir.file("inputdata.dat"), input_with(changes));
+        const auto r = run();
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+}
+
+// Without a Y field alpha is not refused; its tag overflows with the
+// run-time's error-63 line and the run goes on.
+TEST_F(EngineRun, AlphaTagOverflowWithoutYField) {
+    write_file(dir.file("inputdata.dat"), input_with({{9, "         0    10.000"}}));
+    const auto r = run();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "forrtl: error (63): output conversion error, unit -5, file Internal Formatted Write\n");
+}

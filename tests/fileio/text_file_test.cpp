@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "fileio/failure.h"
+#include "fileio/open_file_table.h"
+#include "fileio/text_file.h"
+#include "tests/support/test_dir.h"
+
+using namespace vostik::fileio;
+using vostik_test::read_file;
+using vostik_test::TempDir;
+using vostik_test::write_file;
+
+namespace {
+
+class TextFileTest : public ::testing::Test {
+protected:
+    void TearDown() override { CLOSE_ALL_FILES(); }
+    TempDir dir;
+};
+
+std::string render(void (*layout)(TextRecordWriter&)) {
+    auto mem = TextFile::MEMORY(-5, "Internal Formatted Write", LineEnd::CRLF);
+    {
+        TextRecordWriter w(*mem);
+        layout(w);
+    }
+    return std::string(mem->contents());
+}
+
+}  // namespace
+
+TEST_F(TextFileTest, LayoutItemsAndLineBreaks) {
+    struct Case {
+        void (*layout)(TextRecordWriter&);
+        std::string out;
+    } cases[] = {
+        {[](TextRecordWriter& w) { w.INTEGER_FIELD(10, 1).INTEGER_FIELD(10, 2).EXPONENT_FIELD(30, 20, 1.5); },
+         "         1         2    0.15000000000000000000E+01\r\n"},
+        {[](TextRecordWriter& w) { w.LINE_BREAK().LITERAL("x"); }, "\r\nx\r\n"},
+        {[](TextRecordWriter& w) { w.LINE_BREAK().LINE_BREAK().LITERAL("x"); }, "\r\n\r\nx\r\n"},
+        {[](TextRecordWriter& w) { w.LITERAL("a").LINE_BREAK().LINE_BREAK().LITERAL("b"); }, "a\r\n\r\nb\r\n"},
+        {[](TextRecordWriter& w) { w.COLUMN_SKIP(5).LITERAL("Starting"); }, "     Starting\r\n"},
+        {[](TextRecordWriter& w) { w.TEXT_FIELD(6, "ab").TEXT_FIELD("cd  "); }, "    abcd  \r\n"},
+        {[](TextRecordWriter& w) { w.INTEGER_FIELDS(10, 50, 50, 1); }, "        50        50         1\r\n"},
+        {[](TextRecordWriter& w) { w.FIXED_FIELDS(10, 3, 1.0, 0.01, 0.5); }, "     1.000     0.010     0.500\r\n"},
+        {[](TextRecordWriter&) {}, "\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(render(c.layout), c.out);
+}
+
+// An overflowed field: asterisks, one error-63 line, and the statement goes on.
+TEST_F(TextFileTest, OverflowReportsErrorSixtyThreeAndContinues) {
+    TextFile& f = OPEN_TEXT_FILE(10, dir.file("t.txt"));
+    testing::internal::CaptureStderr();
+    WRITE_TEXT(f).FIXED_FIELD(4, 2, 10.0).INTEGER_FIELD(3, 7);
+    const std::string err = testing::internal::GetCapturedStderr();
+    CLOSE_FILE(10);
+    EXPECT_EQ(read_file(dir.file("t.txt")), "****  7\r\n");
+    EXPECT_EQ(err, "forrtl: error (63): output conversion error, unit 10, file " + dir.file("t.txt") + "\n");
+
+    testing::internal::CaptureStderr();
+    const std::string tag = INTERNAL_WRITE([](TextRecordWriter& w) { w.FIXED_FIELD(4, 2, 10.0); });
+    EXPECT_EQ(tag, "****");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "forrtl: error (63): output conversion error, unit -5, file Internal Formatted Write\n");
+}
+
+TEST_F(TextFileTest, SequentialWriteReplacesAppendAdds) {
+    const std::string name = dir.file("a.out");
+    write_file(name, "old content that is longer\r\n");
+    WRITE_TEXT(OPEN_TEXT_FILE(10, name)).LITERAL("new");
+    CLOSE_FILE(10);
+    EXPECT_EQ(read_file(name), "new\r\n");
+    WRITE_TEXT(OPEN_TEXT_FILE(11, name, FileStatus::UNKNOWN, FileAccess::APPEND)).LITERAL("more");
+    CLOSE_FILE(11);
+    EXPECT_EQ(read_file(name), "new\r\nmore\r\n");
+}
+
+TEST_F(TextFileTest, OpeningByName) {
+    // Leading and trailing blanks of the name are dropped.
+    const std::string name = dir.file("logconductivity.dat");
+    write_file(name, "line 1\r\nline 2\nlast");
+    TextFile& f = OPEN_TEXT_FILE(10, " " + name + "  ", FileStatus::OLD);
+    EXPECT_EQ(f.name(), name);
+    EXPECT_TRUE(IS_OPEN(10));
+    EXPECT_EQ(f.READ_RECORD(), "line 1");  // CR LF
+    EXPECT_EQ(f.READ_RECORD(), "line 2");  // LF alone
+    EXPECT_EQ(f.READ_RECORD(), "last");    // no line end
+    EXPECT_EQ(f.records_read(), 3);
+    try {
+        f.READ_RECORD();
+        FAIL() << "no error at the end of the file";
+    } catch (const RunTimeError& e) {
+        EXPECT_EQ(e.number(), 24);
+        EXPECT_EQ(std::string(e.what()),
+                  "forrtl: severe (24): end-of-file during read, unit 10, file " + name);
+    }
+    CLOSE_FILE(10);
+    EXPECT_FALSE(IS_OPEN(10));
+    EXPECT_TRUE(IS_OPEN(6));
+}
+
+TEST_F(TextFileTest, OpenErrors) {
+    struct Case {
+        std::string name;
+        FileStatus status;
+        int error;
+    } cases[] = {
+        {dir.file("missing.dat"), FileStatus::OLD, 29},
+        {dir.file("no/such/dir/x.out"), FileStatus::UNKNOWN, 30},
+        {dir.path().string(), FileStatus::UNKNOWN, 30},
+        {"   ", FileStatus::UNKNOWN, 43},
+        {std::string(5000, 'a'), FileStatus::UNKNOWN, 43},
+    };
+    for (const auto& c : cases) {
+        try {
+            OPEN_TEXT_FILE(12, c.name, c.status);
+            ADD_FAILURE() << c.name << " opened";
+        } catch (const RunTimeError& e) {
+            EXPECT_EQ(e.number(), c.error) << c.name;
+            EXPECT_EQ(e.unit(), 12);
+        }
+        EXPECT_FALSE(IS_OPEN(12));
+    }
+    // Error 29 creates nothing; status UNKNOWN creates the empty file.
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing.dat")));
+    TextFile& f = OPEN_TEXT_FILE(12, dir.file("created.dat"));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("created.dat")));
+    try {
+        f.READ_RECORD();
+        ADD_FAILURE();
+    } catch (const RunTimeError& e) {
+        EXPECT_EQ(e.number(), 24);
+    }
+}
+
+// Millions of lines pass through the buffer: a file of many records larger
+// than the buffer comes out whole and in order.
+TEST_F(TextFileTest, LargeFileThroughTheBuffer) {
+    const std::string name = dir.file("G_Fields.out");
+    TextFile& f = OPEN_TEXT_FILE(10, name);
+    const int n = 50000;
+    for (int i = 1; i <= n; ++i) WRITE_TEXT(f).INTEGER_FIELD(10, 1).INTEGER_FIELD(10, i).EXPONENT_FIELD(30, 20, i * 0.5);
+    CLOSE_FILE(10);
+    const std::string s = read_file(name);
+    ASSERT_EQ(s.size(), static_cast<std::size_t>(n) * 52);
+    EXPECT_EQ(s.substr(52 * 41999, 52), "         1     42000    0.21000000000000000000E+05\r\n");
+}
+
+TEST_F(TextFileTest, FreeFormatLine) {
+    auto mem = TextFile::MEMORY(-5, "mem", LineEnd::CRLF);
+    FREE_FORMAT_LINE(*mem).text("out");
+    FREE_FORMAT_LINE(*mem);
+    FREE_FORMAT_LINE(*mem).text("end routine Plot2D").logical(true).logical(false);
+    FREE_FORMAT_LINE(*mem).text("Dimension:").real(100.0f).real(2.5).integer(-3);
+    EXPECT_EQ(mem->contents(), " out\r\n\r\n end routine Plot2D T F\r\n Dimension: 100 2.5 -3\r\n");
+}

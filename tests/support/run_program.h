@@ -1,0 +1,49 @@
+#pragma once
+// Runs a program with no arguments in a directory and collects its exit
+// status, standard output and standard error.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/test_dir.h"
+
+namespace vostik_test {
+
+struct ProgramResult {
+    int status = -1;  // exit status, or 128 + signal
+    std::string out;
+    std::string err;
+};
+
+inline ProgramResult run_program(const std::string& exe, const std::string& directory) {
+    const std::string out_name = directory + "/.stdout.capture";
+    const std::string err_name = directory + "/.stderr.capture";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(directory.c_str()) != 0) ::_exit(250);
+        const int o = ::open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = ::open(err_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0) ::_exit(251);
+        ::dup2(o, 1);
+        ::dup2(e, 2);
+        ::close(o);
+        ::close(e);
+        char* const argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+        ::execv(exe.c_str(), argv);
+        ::_exit(252);
+    }
+    ProgramResult r;
+    int ws = 0;
+    ::waitpid(pid, &ws, 0);
+    r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+    r.out = read_file(out_name);
+    r.err = read_file(err_name);
+    ::unlink(out_name.c_str());
+    ::unlink(err_name.c_str());
+    return r;
+}
+
+}  // namespace vostik_test
