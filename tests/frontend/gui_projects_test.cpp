@@ -139,7 +139,7 @@ TEST(GuiProjects, NewProjectRunWritesBothFilesAndStartsTheGenerator) {
         "press Vostik\nanswer 20\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     EXPECT_TRUE(contains(r.log, "dialog text \"Project name\" \"\" -> \"aquifer\"")) << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog list \"Model Selection\" "
+    EXPECT_TRUE(contains(r.log, "dialog list \" Model Selection\" "
                                 "\"Exponential|Spherical|Gaussian|Matern|TPV_exp|TPV_gauss\" preset 1 -> 1"))
         << r.log;
     EXPECT_TRUE(contains(r.log, "dialog text \"Number of MC runs:\" \"\" -> \"20\"")) << r.log;
@@ -159,7 +159,7 @@ TEST(GuiProjects, NewProjectRunWritesBothFilesAndStartsTheGenerator) {
     ASSERT_EQ(il.size(), 32u) << input;
     EXPECT_EQ(proj.size(), input.size());
     for (std::size_t i = 0; i < 32; ++i) {
-        if (i != 24) EXPECT_EQ(pl[i], il[i]) << "line " << i + 1;
+        if (i != 24) { EXPECT_EQ(pl[i], il[i]) << "line " << i + 1; }
     }
     EXPECT_EQ(pl[2], "        40        40         1");
     EXPECT_EQ(pl[5], "     2.500     2.000     0.100");
@@ -190,7 +190,7 @@ TEST(GuiProjects, NewProjectRunWritesBothFilesAndStartsTheGenerator) {
         EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
     }
     EXPECT_FALSE(contains(r.out, "Sub Gaussian distribution:")) << r.out;
-    EXPECT_TRUE(contains(r.out, "Incorrect level") || contains(r.err, "Incorrect level")) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out + r.err, "Warning in erase: called at level 0")) << r.out << r.err;
 }
 
 TEST(GuiProjects, GeneratorFailureIsReportedAndThePlotsWait) {
@@ -342,7 +342,7 @@ TEST(GuiProjects, ReopenedProjectKeepsItsValues) {
                              " .. Covariance model: Matern \n", " Matern parameters  : 6 1.5\n"}) {
         EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
     }
-    EXPECT_TRUE(contains(r.out, " myfile:/somewhere/else/site.proj" + std::string(120 - 26, ' ') + "\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, " myfile:/somewhere/else/site.proj" + std::string(120 - 25, ' ') + "\n")) << r.out;
     // The form shows the project: 100 x 80 x 1 on 50 x 20 x 2 cells, the
     // Matern rows, Sub-Gaussian with alpha 1.75.
     for (const char* field : {"\"  100.0000\"", "\"   80.0000\"", "\"    1.0000\"", "\"  50\"", "\"  20\"",

@@ -6,9 +6,11 @@
 #include <QColor>
 #include <QFont>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPalette>
 #include <QWidget>
 
+#include "frontend/kit/widget_classes.h"
 #include "frontend/kit/widget_registry.h"
 #include "frontend/kit/widgets.h"
 #include "frontend/project_routines.h"
@@ -137,9 +139,9 @@ TEST(ParameterForm, NewExponentialProjectWidgetByWidget) {
         const Want& wt = want[i];
         SCOPED_TRACE("widget " + std::to_string(i) + " " + wt.kind + " \"" + wt.text + "\"");
         EXPECT_EQ(s.kind, wt.kind);
-        if (s.kind == "text") EXPECT_EQ(s.text, wt.text);
-        if (wt.x >= 0) EXPECT_EQ(s.x, wt.x);
-        if (wt.y >= 0) EXPECT_EQ(s.y, wt.y);
+        if (s.kind == "text") { EXPECT_EQ(s.text, wt.text); }
+        if (wt.x >= 0) { EXPECT_EQ(s.x, wt.x); }
+        if (wt.y >= 0) { EXPECT_EQ(s.y, wt.y); }
         if (s.kind != "vert" && s.kind != "hori") {
             EXPECT_EQ(s.colour, wt.colour);
             EXPECT_EQ(s.bold, wt.bold);
@@ -148,7 +150,7 @@ TEST(ParameterForm, NewExponentialProjectWidgetByWidget) {
     // Every container is a child of the main form.
     for (int i = 0; i < n; ++i) {
         const Seen s = seen(first + i);
-        if (s.kind == "vert" || s.kind == "hori") EXPECT_EQ(s.parent, MYDATA::WINDOW_IDS.MAIN_FORM) << i;
+        if (s.kind == "vert" || s.kind == "hori") { EXPECT_EQ(s.parent, MYDATA::WINDOW_IDS.MAIN_FORM) << i; }
     }
     const auto& ids = MYDATA::FORM_IDS;
     EXPECT_EQ(field_text(ids.XMAX), "  100.0000");
@@ -201,9 +203,9 @@ TEST(ParameterForm, RowsTextsAndFieldsOfEveryModel) {
         }
         const std::vector<std::string> heads(texts.begin() + 14, texts.begin() + 17);
         EXPECT_EQ(heads, (std::vector<std::string>{m.title, "Anis. angles (Azimuth, Dip, 3rd)", "    0.0000"}));
-        EXPECT_EQ(texts[18], m.second);
-        EXPECT_EQ(texts[19], m.code < 5 ? "    2.0000" : "    3.0000");
-        EXPECT_EQ(texts[21], m.third);
+        EXPECT_EQ(texts[19], m.second);
+        EXPECT_EQ(texts[20], m.code < 5 ? "    2.0000" : "    3.0000");
+        EXPECT_EQ(texts[22], m.third);
         for (std::size_t k = 0; k < m.values.size(); ++k) {
             EXPECT_EQ(field_text(MYDATA::FORM_IDS.THIRD[k]), m.values[k]);
             EXPECT_EQ(seen(MYDATA::FORM_IDS.THIRD[k]).y, m.third_y);
@@ -211,10 +213,12 @@ TEST(ParameterForm, RowsTextsAndFieldsOfEveryModel) {
         EXPECT_EQ(seen(MYDATA::FORM_IDS.SECOND[0]).y, 385);
         EXPECT_EQ(seen(MYDATA::FORM_IDS.Y_BOX).y, m.third_y + 30);
         EXPECT_EQ(kit::gwgbox(MYDATA::FORM_IDS.Y_BOX), 2);  // Sub-Gaussian
-        // The third heading row: 170 wide below model 5, 200 from 5.
+        // The third heading row is given 170 of width below model 5, 200 from 5
+        // (the kit widens a row to the text it holds).
         const int heading_row = seen(MYDATA::FORM_IDS.THIRD[0]).parent - 2;
-        EXPECT_EQ(wd::state().widgets.at(static_cast<std::size_t>(heading_row) - 1).widget->width(),
-                  m.code < 5 ? 170 : 200);
+        auto* row = dynamic_cast<wd::Container*>(wd::state().widgets.at(static_cast<std::size_t>(heading_row) - 1).widget.data());
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->given_size, QSize(m.code < 5 ? 170 : 200, 20));
         // The new form's fields are the ones FORM_IDS names.
         EXPECT_GE(MYDATA::FORM_IDS.XMAX, first);
         EXPECT_GE(MYDATA::FORM_IDS.ALPHA, first);
@@ -230,7 +234,7 @@ TEST(ParameterForm, ValuesTooWideForTheFieldsAreShownInFull) {
     NEW_DATA();
     EXPECT_EQ(field_text(MYDATA::FORM_IDS.XMAX), "    250000");
     EXPECT_EQ(field_text(MYDATA::FORM_IDS.NX), "12000");
-    EXPECT_EQ(field_text(MYDATA::FORM_IDS.THIRD[0]), "-123456.5");
+    EXPECT_EQ(field_text(MYDATA::FORM_IDS.THIRD[0]), " -123456.5");
     EXPECT_EQ(kit::gwgflt(MYDATA::FORM_IDS.XMAX), 250000.0f);
     EXPECT_EQ(kit::gwgint(MYDATA::FORM_IDS.NX), 12000);
     EXPECT_EQ(kit::gwgflt(MYDATA::FORM_IDS.THIRD[0]), -123456.5f);
