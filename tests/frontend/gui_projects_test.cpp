@@ -406,3 +406,28 @@ TEST(GuiProjects, RefusedNamesAndUnreadableProjectsLeaveTheProject) {
     EXPECT_FALSE(fs::exists(w.dir / "..proj"));
     EXPECT_FALSE(fs::exists(w.dir / "outside.proj"));
 }
+
+TEST(GuiProjects, RealGeneratorRunsOnTheWrittenInput) {
+    if (!fs::exists(ENGINE)) GTEST_SKIP() << "no " << ENGINE;
+    Work w;
+    fs::create_symlink(ENGINE, w.dir / "bin" / "vostik_engine");
+    fs::copy_file(fs::path(VOSTIK_SOURCE_DIR) / "examples" / "basic" / "logconductivity.dat",
+                  w.dir / "logconductivity.dat");
+    write_bytes(w.dir / "old.out", "stale output\n");
+    // A small exponential project: 20 x 10 cells, 3 realizations.
+    FirstForm f;
+    const ProgramRun r = w.run("menu Project/New project\nanswer real\nanswer 1\n"
+                               "type " + std::to_string(f.NX) + " 20\ntype " + std::to_string(f.NY) + " 10\n"
+                               "press Vostik\nanswer 3\nanswer ok\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"End of field generation !\" -> ok")) << r.out << r.err << r.log;
+    EXPECT_FALSE(fs::exists(w.dir / "old.out"));  // the generator cleared the previous outputs
+    // When the generator writes its realizations, G_Fields.out holds the three
+    // realizations of the 200 cells after its two header lines.
+    if (fs::exists(w.dir / "G_Fields.out")) {
+        const auto lines = crlf_lines(read_bytes(w.dir / "G_Fields.out"));
+        ASSERT_EQ(lines.size(), 2u + 3u * 200u);
+        EXPECT_EQ(lines[0], "  Field n.      iEle                       G(iEle)");
+        EXPECT_EQ(lines[601].substr(0, 20), "         3       200");
+    }
+}
