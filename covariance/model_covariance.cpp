@@ -14,25 +14,27 @@ constexpr float PI_F = 3.14159265f;
 // the single-precision 1e-10 widened to double.
 constexpr double CLOSED_FORM_TOLERANCE = static_cast<double>(1e-10f);
 
-float structure_max_term(std::int32_t code, float sill, float range, float shape,
-                         float lower_cut) {
+// Adds the zero-distance term of one structure to cmax. The TPV variance
+// enters as two terms, the upper one first.
+float add_structure_max(float cmax, std::int32_t code, float sill, float range, float shape,
+                        float lower_cut) {
     switch (code) {
         case MODEL_SPHERICAL:
         case MODEL_EXPONENTIAL:
         case MODEL_GAUSSIAN:
         case MODEL_HOLE_EFFECT:
         case MODEL_MATERN:
-            return sill;
+            return cmax + sill;
         case MODEL_POWER:
-            return POWER_MODEL_CONSTANT;
+            return cmax + POWER_MODEL_CONSTANT;
         case MODEL_TPV_EXPONENTIAL:
         case MODEL_TPV_GAUSSIAN: {
             const float upper = (sill * powf(range, shape)) / shape;
             const float lower = (sill * powf(lower_cut, shape)) / shape;
-            return upper - lower;
+            return (cmax + upper) - lower;
         }
         default:
-            return 0.0f;
+            return cmax;
     }
 }
 
@@ -101,7 +103,7 @@ float MODEL_MAX_COVARIANCE(std::int32_t variogram, const std::int32_t* structure
     const std::int64_t base = static_cast<std::int64_t>(variogram - 1) * max_structures;
     for (std::int32_t k = 1; k <= structure_counts[variogram - 1]; ++k) {
         const std::int64_t i = base + k - 1;
-        cmax = cmax + structure_max_term(model_codes[i], sills[i], ranges[i], shape, lower_cut);
+        cmax = add_structure_max(cmax, model_codes[i], sills[i], ranges[i], shape, lower_cut);
     }
     return cmax;
 }

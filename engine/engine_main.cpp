@@ -4,6 +4,9 @@
 #include "engine/delete_old_outputs.h"
 #include "engine/float_mode.h"
 #include "engine/read_input.h"
+#include "engine/read_measurements.h"
+#include "fileio/open_file_table.h"
+#include "fileio/text_file.h"
 #include "engine/validate_input.h"
 #include "fileio/failure.h"
 #include "fileio/routine_trace.h"
@@ -18,20 +21,41 @@ int ENGINE_MAIN(EngineRun& run) {
     SET_FLOAT_MODE();
     // 2. CPU time at start.
     run.cpu_start = run.env.cpu_seconds();
-    // 3. Input: read, refuse what cannot run (nothing touched yet).
-    READ_INPUT_FILE(p);
-    VALIDATE_INPUT(p);
+    // 3. Input: read, refuse what cannot run (nothing touched yet), size
+    //    estimates on the console, Debug.info with start stamp and echo.
+    READ_INPUT(p, run.env.date_text);
     // 4. Run seed: input seeds 0 and 1 both give 48271.
     run.run_seed = run.minstd.MINSTD_INTEGER(p.seed);
+    // 7. The cell count (checked to fit 32 bits by READ_INPUT).
+    run.N = p.cell_count();
+    // 8. Measurement arrays: R = max(NB_MEAS, 1) rows; the error matrix of
+    //    order NB_MEAS grows with it (no limit on the count).
+    run.R = p.NB_MEAS > 1 ? p.NB_MEAS : 1;
+    const std::int64_t nb = p.NB_MEAS > 0 ? p.NB_MEAS : 0;
+    run.MEASUREMENT_COV.assign(static_cast<std::size_t>(nb * (nb + 1) / 2), 0.0);
+    // 9. The measurement file, read and checked before anything is deleted,
+    //    so that a mistake in it loses nothing.
+    READ_MEASUREMENTS(MEASUREMENT_FILE_NAME, MEASUREMENT_ROW_WIDTH, run.R, run.MEASUREMENT_TABLE,
+                      p.NB_MEAS);
+    // 10. Error covariance of the measurements: the variances on the diagonal.
+    PACKED_DIAGONAL(p.NB_MEAS, run.measurement_column(5), run.MEASUREMENT_COV.data());
     // 5. The previous run's outputs.
     DELETE_OLD_OUTPUTS(".");
     // 6. The alpha tag of the Y file names.
     run.alpha_tag = ALPHA_TAG(p.alpha);
-    // 7. The cell count (checked to fit 32 bits by VALIDATE_INPUT).
-    run.N = p.cell_count();
+    // 11. Every later draw of the minimal standard generator follows from here.
+    run.minstd.MINSTD_SEED(run.run_seed);
+    // 12. Console: the seed line and the "Generating" line.
+    fileio::TextFile& console = fileio::CONSOLE();
+    fileio::WRITE_TEXT(console).LITERAL("process ").INTEGER_FIELD(3, PROCESS_ID).LITERAL(": seed =").INTEGER_FIELD(20, run.run_seed);
+    fileio::WRITE_TEXT(console).LITERAL("Generating ").INTEGER_FIELD(7, p.NMC).LITERAL(" random realizations");
 
-    // Steps 13 to 21 (pause, realization arrays, GENERATE_FIELDS, realization
-    // and statistics files, end lines) follow here.
+    // Steps 13 to 21 follow here: the one-second pause (run.env.pause(1.0)),
+    // G_FIELDS and Y_FIELDS, GENERATE_FIELDS, the realization files and the
+    // statistics, then the end lines (WRITE_RUN_LOG_END on
+    // fileio::TEXT_UNIT(DEBUG_UNIT) and the console, with the CPU minutes
+    // (run.env.cpu_seconds() - run.cpu_start) / 60 and run.env.date_text()).
+    // Debug.info stays open on DEBUG_UNIT until the program ends.
     return 0;
 }
 

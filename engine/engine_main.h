@@ -14,11 +14,11 @@
 //      (before any file is touched), the console size estimates and
 //      Debug.info with its start stamp and input echo
 //   4  run seed = MINSTD_INTEGER(seed)
+//   7  N, the cell count
 //   8-10 measurement arrays, READ_MEASUREMENTS, PACKED_DIAGONAL (read and
 //      checked before anything is deleted)
 //   5  removal of the previous run's .out and .mat files
 //   6  ALPHA_TAG
-//   7  N, the cell count
 //   11 MINSTD_SEED(run seed)
 //   12 console: the seed line and the "Generating" line
 //   13.. the simulation, realization and statistics files, end lines: see
@@ -37,7 +37,7 @@ namespace vostik {
 inline constexpr std::int32_t PROCESS_ID = 0;
 
 struct EngineRun {
-    EngineEnvironment env;
+    EngineEnvironment env = PLATFORM_ENVIRONMENT();
     InputParameters input;
     double cpu_start = 0;             // CPU seconds at start
     std::int32_t run_seed = 0;        // 1 .. 2^31 - 1

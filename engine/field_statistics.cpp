@@ -1,5 +1,7 @@
 #include "engine/field_statistics.h"
 
+#include "engine/float_mode.h"
+
 #include <limits>
 #include <new>
 
@@ -47,37 +49,71 @@ void ALLOCATE_FIELD_STATISTICS(const STATISTICS_REQUEST& request, std::int32_t n
     if (request.variance) stats.FIELD_VARIANCE.assign(cells, 0.0);
 }
 
+namespace {
+
+// The packed covariance sums, in blocks of whole columns of about this many
+// elements: each block stays in cache while all realizations pass over it,
+// and the blocks are shared among threads. Every element still receives its
+// terms in increasing k, so the result is the same for any block size and any
+// number of threads.
+constexpr std::size_t COVARIANCE_BLOCK = std::size_t{1} << 15;
+
+void covariance_sums(const double* fields, std::size_t cells, std::int32_t k, double d,
+                     double* c) {
+    std::vector<std::size_t> first_column{0};
+    std::size_t in_block = 0;
+    for (std::size_t j = 0; j < cells; ++j) {
+        in_block += j + 1;
+        if (in_block >= COVARIANCE_BLOCK && j + 1 < cells) {
+            first_column.push_back(j + 1);
+            in_block = 0;
+        }
+    }
+    first_column.push_back(cells);
+    const auto blocks = static_cast<std::int64_t>(first_column.size() - 1);
+
+#pragma omp parallel if (blocks > 1)
+    {
+        SET_FLOAT_MODE();
+#pragma omp for schedule(dynamic, 1)
+        for (std::int64_t b = 0; b < blocks; ++b) {
+            const std::size_t j0 = first_column[static_cast<std::size_t>(b)];
+            const std::size_t j1 = first_column[static_cast<std::size_t>(b) + 1];
+            for (std::int32_t r = 0; r < k; ++r) {
+                const double* const g = fields + static_cast<std::size_t>(r) * cells;
+                double* col = c + j0 * (j0 + 1) / 2;  // column j of the packed triangle
+                for (std::size_t j = j0; j < j1; ++j) {
+                    const double gj = g[j];
+                    for (std::size_t i = 0; i <= j; ++i) col[i] = col[i] + (g[i] * gj) / d;
+                    col += j + 1;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void FIELD_SUMS(const double* fields, std::int32_t n, std::int32_t k, FIELD_STATISTICS& stats) {
     if (n <= 0 || k <= 0) return;
     const double kd = static_cast<double>(k);
     const double d = static_cast<double>(k) - 1.0;
     const std::size_t cells = static_cast<std::size_t>(n);
-    const bool mean = !stats.FIELD_MEAN.empty();
-    const bool cov = !stats.FIELD_COVARIANCE.empty();
-    const bool var = !stats.FIELD_VARIANCE.empty();
     double* const m = stats.FIELD_MEAN.data();
-    double* const c = stats.FIELD_COVARIANCE.data();
     double* const v = stats.FIELD_VARIANCE.data();
 
     // Realization after realization; each element gets its terms in
-    // increasing k whatever the order of the statistics inside one k.
+    // increasing k.
     for (std::int32_t r = 0; r < k; ++r) {
         const double* const g = fields + static_cast<std::size_t>(r) * cells;
-        if (mean) {
+        if (!stats.FIELD_MEAN.empty()) {
             for (std::size_t i = 0; i < cells; ++i) m[i] = m[i] + g[i] / kd;
         }
-        if (cov) {
-            double* col = c;  // column j of the packed triangle
-            for (std::size_t j = 0; j < cells; ++j) {
-                const double gj = g[j];
-                for (std::size_t i = 0; i <= j; ++i) col[i] = col[i] + (g[i] * gj) / d;
-                col += j + 1;
-            }
-        }
-        if (var) {
+        if (!stats.FIELD_VARIANCE.empty()) {
             for (std::size_t i = 0; i < cells; ++i) v[i] = v[i] + (g[i] * g[i]) / d;
         }
     }
+    if (!stats.FIELD_COVARIANCE.empty()) covariance_sums(fields, cells, k, d, stats.FIELD_COVARIANCE.data());
 }
 
 void FIELD_CORRECTIONS(std::int32_t k, FIELD_STATISTICS& stats) {

@@ -1,6 +1,8 @@
 #include "engine/read_input.h"
 
 #include "engine/read_data_line.h"
+#include "engine/run_log.h"
+#include "engine/validate_input.h"
 #include "fileio/fixed_column_read.h"
 #include "fileio/open_file_table.h"
 #include "fileio/routine_trace.h"
@@ -13,7 +15,7 @@ void APPLY_OUTPUT_OPTION_RULE(std::array<std::int32_t, 4>& o) {
 }
 
 void READ_INPUT_FILE(InputParameters& p, std::string_view name) {
-    fileio::RoutineScope scope("READ_INPUT", __FILE__);
+    fileio::RoutineScope scope("READ_INPUT_FILE", __FILE__);
     using fileio::FixedColumnReader;
     fileio::TextFile& f = fileio::OPEN_TEXT_FILE(INPUT_UNIT, name, fileio::FileStatus::OLD);
     int data_line = 0;
@@ -84,6 +86,18 @@ void READ_INPUT_FILE(InputParameters& p, std::string_view name) {
     }
     APPLY_OUTPUT_OPTION_RULE(p.OUTPUT_OPTIONS);
     fileio::CLOSE_FILE(INPUT_UNIT);
+}
+
+}  // namespace vostik
+
+namespace vostik {
+
+void READ_INPUT(InputParameters& p, const std::function<std::string()>& date_text) {
+    fileio::RoutineScope scope("READ_INPUT", __FILE__);
+    READ_INPUT_FILE(p);
+    VALIDATE_INPUT(p);
+    WRITE_SIZE_ESTIMATES(fileio::CONSOLE(), p);
+    OPEN_RUN_LOG(p, date_text());
 }
 
 }  // namespace vostik

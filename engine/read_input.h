@@ -1,9 +1,17 @@
 #pragma once
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "engine/input_parameters.h"
 
 namespace vostik {
+
+// The input step of a run: READ_INPUT_FILE, then VALIDATE_INPUT (a refused
+// input stops the run before any file is touched), then the console size
+// estimates and Debug.info, opened on DEBUG_UNIT with its start stamp (from
+// date_text) and the input echo, and left open.
+void READ_INPUT(InputParameters& p, const std::function<std::string()>& date_text);
 
 // Reads the ten data lines of inputdata.dat (file number 1, which must
 // exist: error 29 otherwise, nothing is created) into p, applies the

@@ -67,7 +67,8 @@ void store(Source& src, const FreeItem& item, std::string_view text) {
     }
 }
 
-void read_items(Source& src, std::initializer_list<FreeItem> items) {
+int read_items(Source& src, std::initializer_list<FreeItem> items) {
+    int filled = 0;
     auto it = items.begin();
     bool after_value = false;  // a comma now separates, it is not a null value
     long long repeat = 0;      // copies of `repeat_text` still to hand out
@@ -77,7 +78,10 @@ void read_items(Source& src, std::initializer_list<FreeItem> items) {
     while (it != items.end()) {
         if (repeat > 0) {
             ++src.item_number;
-            if (!repeat_null) store(src, *it, repeat_text);
+            if (!repeat_null) {
+                store(src, *it, repeat_text);
+                ++filled;
+            }
             ++it;
             --repeat;
             continue;
@@ -97,7 +101,7 @@ void read_items(Source& src, std::initializer_list<FreeItem> items) {
             continue;
         }
         const char c = src.line[src.pos];
-        if (c == '/') return;
+        if (c == '/') return filled;
         if (c == ',') {
             ++src.pos;
             if (after_value) {
@@ -128,13 +132,15 @@ void read_items(Source& src, std::initializer_list<FreeItem> items) {
         }
         ++src.item_number;
         store(src, *it, token);
+        ++filled;
         ++it;
     }
+    return filled;
 }
 
 }  // namespace
 
-void FREE_FORMAT_READ(std::string_view record, std::initializer_list<FreeItem> items,
+int FREE_FORMAT_READ(std::string_view record, std::initializer_list<FreeItem> items,
                       std::string_view context) {
     Source src;
     src.line = record;
@@ -142,10 +148,10 @@ void FREE_FORMAT_READ(std::string_view record, std::initializer_list<FreeItem> i
     src.unit = INTERNAL_UNIT;
     src.file = INTERNAL_LIST_DIRECTED_READ;
     src.context = std::string(context);
-    read_items(src, items);
+    return read_items(src, items);
 }
 
-void FREE_FORMAT_READ(TextFile& file, std::initializer_list<FreeItem> items) {
+int FREE_FORMAT_READ(TextFile& file, std::initializer_list<FreeItem> items) {
     Source src;
     src.line = file.READ_RECORD();
     // The record buffer of the file changes with each read: keep a copy.
@@ -161,7 +167,7 @@ void FREE_FORMAT_READ(TextFile& file, std::initializer_list<FreeItem> items) {
     src.unit = file.unit();
     src.file = file.name();
     src.context = file.name() + ", line " + std::to_string(file.records_read());
-    read_items(src, items);
+    return read_items(src, items);
 }
 
 }  // namespace vostik::fileio

@@ -46,9 +46,11 @@ private:
 
 // From one record (a text variable). `context` names the record in the
 // detail line of an error ("logconductivity.dat, measurement row 2 (line 14)").
-void FREE_FORMAT_READ(std::string_view record, std::initializer_list<FreeItem> items,
-                      std::string_view context = {});
+// Returns the number of items that received a value (null values and a
+// slash leave items without one).
+int FREE_FORMAT_READ(std::string_view record, std::initializer_list<FreeItem> items,
+                     std::string_view context = {});
 // From the next lines of an open text file.
-void FREE_FORMAT_READ(TextFile& file, std::initializer_list<FreeItem> items);
+int FREE_FORMAT_READ(TextFile& file, std::initializer_list<FreeItem> items);
 
 }  // namespace vostik::fileio

@@ -56,7 +56,10 @@ void RecordFile::write_bytes(const std::byte* data, std::size_t n) {
 void RecordFile::WRITE_RECORD(std::initializer_list<std::span<const std::byte>> parts) {
     if (truncate_pending_) {
         truncate_pending_ = false;
-        if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) < 0) RAISE(WRITE_ERROR, unit_, name_);
+        // Not a regular file (a device, a pipe): nothing to cut.
+        if ((::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) < 0) && errno != EINVAL &&
+            errno != ESPIPE)
+            RAISE(WRITE_ERROR, unit_, name_);
     }
     std::uint64_t total = 0;
     for (const auto& p : parts) total += p.size();

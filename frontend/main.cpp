@@ -9,13 +9,10 @@
 #include <xmmintrin.h>
 #endif
 
+#include "frontend/kit/plot.h"
 #include "frontend/kit/widgets.h"
 #include "frontend/menu_callbacks.h"
 #include "frontend/shared_state.h"
-#if __has_include("frontend/kit/plot.h")
-#include "frontend/kit/plot.h"
-#define VOSTIK_HAVE_PLOT_KIT 1
-#endif
 
 namespace vostik {
 
@@ -70,9 +67,7 @@ void MAIN__() {
     kit::swgwin(460, 10, 600, 100);
     ids.RIGHT_BOX = kit::wgbas(ids.MAIN_FORM, "VERT");
     ids.DRAW_AREA = kit::wgdraw(ids.RIGHT_BOX);
-#ifdef VOSTIK_HAVE_PLOT_KIT
     kit::setxid(ids.DRAW_AREA, "widget");
-#endif
 
     const int project = kit::wgpop(ids.MAIN_FORM, "Project");
     const int help = kit::wgpop(ids.MAIN_FORM, "Help");

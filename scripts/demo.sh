@@ -38,3 +38,19 @@ echo "== running vostik_engine in $run_dir"
 "$root/build/engine/vostik_engine"
 echo "== files in $run_dir"
 ls -l
+
+# Where the results are (names as the generator writes them; Y files carry
+# the alpha tag in their names).
+show() {  # show TITLE GLOB...
+  local title=$1; shift
+  local found=()
+  for f in "$@"; do if [ -e "$f" ]; then found+=("$run_dir/$f"); fi; done
+  echo "== $title"
+  if [ ${#found[@]} -eq 0 ]; then echo "   (none asked for in inputdata.dat)"; fi
+  for f in "${found[@]}"; do printf '   %s (%s bytes)\n' "$f" "$(stat -c %s "$f")"; done
+}
+shopt -s nullglob
+show "realization files" G_Fields.out G_Fields_unfmt.out Y_Fields_alpha_*.out Y_Fields_unfmt_alpha_*.out
+show "statistics files" Mean_G.out Mean_G_unfmt.out Var_G.out Var_G_unfmt.out Cov_GG.out Cov_GG_unfmt.out \
+  Mean_Y_*alpha_*.out Var_Y_*alpha_*.out Cov_YY_*alpha_*.out
+show "grid and run log" Grid.out Debug.info

@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 
+#include <cmath>
 #include <filesystem>
 
 #include "frontend/kit/draw_surface.h"
@@ -141,6 +142,10 @@ bool open_painter() {
     } else {
         s.image = QImage(static_cast<int>(kPageWidth * kRasterScale),
                          static_cast<int>(kPageHeight * kRasterScale), QImage::Format_RGB32);
+        // Printed at its A4 size: 1485 pixels over 297 mm.
+        const int dots_per_metre = static_cast<int>(std::lround(kRasterScale * kPageWidth / 0.297));
+        s.image.setDotsPerMeterX(dots_per_metre);
+        s.image.setDotsPerMeterY(dots_per_metre);
         s.image.fill(background());
         if (!s.painter->begin(&s.image)) return false;
         s.painter->scale(kRasterScale, kRasterScale);

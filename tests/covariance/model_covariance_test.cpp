@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "covariance/covariance_model.h"
 #include "covariance/platform_special.h"
@@ -11,6 +12,14 @@ namespace {
 using namespace vostik;
 
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+
+// Plain data that the generator and the front end fill and copy freely.
+static_assert(std::is_standard_layout_v<COVARIANCE_MODEL>);
+static_assert(std::is_trivially_copyable_v<COVARIANCE_MODEL>);
+static_assert(std::is_aggregate_v<COVARIANCE_MODEL>);
+static_assert(std::is_standard_layout_v<ROTATION_MATRICES>);
+static_assert(std::is_trivially_copyable_v<ROTATION_MATRICES>);
+static_assert(sizeof(ROTATION_MATRICES) == 18 * sizeof(double));
 
 COVARIANCE_MODEL model(std::int32_t code, float nugget, float sill, float a1, float shape = 0.0f,
                        float lower = 0.0f) {
@@ -125,6 +134,10 @@ TEST(ModelCovariance, TpvVarianceAndZeroLag) {
     float c;
     MODEL_COVARIANCE(1, 1, 1, 1, 1, 1, m, isotropic(), c);
     EXPECT_NEAR(m.MAX_COVARIANCE, 0.1f + 2.0f * (std::sqrt(10.0f) - 2.0f), 1e-6f);
+    // Formed as NUGGET + (SILL a1^s)/s - (SILL a1_lower^s)/s, in this order.
+    const float upper = (1.0f * powf(10.0f, 0.5f)) / 0.5f;
+    const float lower = (1.0f * powf(4.0f, 0.5f)) / 0.5f;
+    EXPECT_EQ(m.MAX_COVARIANCE, (0.1f + upper) - lower);
     EXPECT_EQ(c, m.MAX_COVARIANCE);
     // Just off zero, without the nugget, the kernels give the same variance.
     EXPECT_NEAR(cov_at(m, 1e-4f), 2.0f * (std::sqrt(10.0f) - 2.0f), 1e-3f);

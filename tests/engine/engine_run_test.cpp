@@ -66,6 +66,19 @@ TEST_F(EngineRun, ValidInputRemovesOldOutputsOnly) {
     const auto r = run();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
+    // 50 x 50 x 1 cells, 20 realizations, options 1 0 1 1, seed 31415.
+    EXPECT_EQ(r.out,
+              "Expected output files size:\n"
+              "Grid.out:                   171. KB\n"
+              "Mean_G.out:                  98. KB\n"
+              "Var_G.out:                   98. KB\n"
+              "G_Fields.out:              2539. KB\n"
+              "\n"
+              "Expected RAM memory required:         391. KB\n"
+              "\n"
+              "process   0: seed =          1516433465\n"
+              "Generating      20 random realizations\n");
+    EXPECT_EQ(read_file(dir.file("Debug.info")).rfind("\r\n     Starting time ........: ", 0), 0u);
     EXPECT_FALSE(exists("G_Fields.out"));
     EXPECT_FALSE(exists("Cov_GG.mat"));
     EXPECT_FALSE(exists("UPPER.OUT"));
@@ -174,4 +187,67 @@ TEST_F(EngineRun, AlphaTagOverflowWithoutYField) {
     const auto r = run();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "forrtl: error (63): output conversion error, unit -5, file Internal Formatted Write\n");
+}
+
+TEST_F(EngineRun, InputSeedsZeroAndOneGiveTheSameRun) {
+    for (const char* seed : {"         0", "         1"}) {
+        write_file(dir.file("inputdata.dat"), input_with({{8, std::string("        20") + seed}}));
+        const auto r = run();
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find("process   0: seed =               48271\n"), std::string::npos) << r.out;
+    }
+}
+
+// The measurement file is read and checked before anything is deleted.
+TEST_F(EngineRun, MeasurementFileProblemsKeepThePreviousOutputs) {
+    const std::string head = "title\r\n2\r\nlabel\r\ny\r\nx\r\nz\r\nvalue\r\nvariance\r\n";
+    struct Case {
+        std::string content;  // empty: no file
+        int status;
+        std::string message;
+    } cases[] = {
+        {"", 29, "forrtl: severe (29): file not found, unit 10, file logconductivity.dat"},
+        {head + "1 12.5 20.5 0.5 0.8 0.01\r\n", 24,
+         "logconductivity.dat ends before measurement row 2"},
+        {head + "1 12.5 20.5 0.5 0.8 0.01\r\n2 37.5 30.5 0.5\r\n", 24,
+         "logconductivity.dat, measurement row 2 (line 10): 4 of 6 values found"},
+        {head + "1 12.5 20.5 0.5 0.8 0.01\r\n2 37.5 30.5 0.5 high 0.01\r\n", 59,
+         "logconductivity.dat, measurement row 2 (line 10): value 5 \"high\" is not a number"},
+        {head + "1 12.5 20.5 0.5 0.8 -0.01\r\n2 37.5 30.5 0.5 -0.6 0.01\r\n", 1,
+         "logconductivity.dat, measurement row 1 (line 9): the error variance is -0.01; it must be 0 or more"},
+    };
+    for (const auto& c : cases) {
+        if (c.content.empty()) {
+            fs::remove(dir.path() / "logconductivity.dat");
+        } else {
+            write_file(dir.file("logconductivity.dat"), c.content);
+        }
+        const auto r = run();
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(exists("G_Fields.out")) << c.message;
+        EXPECT_TRUE(exists("Cov_GG.mat")) << c.message;
+        EXPECT_EQ(r.out.find("Generating"), std::string::npos);
+    }
+    EXPECT_FALSE(exists("logconductivity.dat") && read_file(dir.file("logconductivity.dat")).empty());
+}
+
+TEST_F(EngineRun, NoMeasurementsNeedsOneDataRow) {
+    write_file(dir.file("inputdata.dat"), input_with({{3, "         0"}}));
+    write_file(dir.file("logconductivity.dat"),
+               "% LF line ends\nt\n0\na\nb\nc\nd\ne\nf\n% the row\n1 5.0 5.0 0.5 1.25 0.0\n");
+    const auto r = run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(exists("G_Fields.out"));
+}
+
+// More than 10 measurements are held.
+TEST_F(EngineRun, ManyMeasurements) {
+    std::string content = "t\r\n25\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\n";
+    for (int i = 1; i <= 25; ++i)
+        content += std::to_string(i) + " " + std::to_string(i) + ".5 " + std::to_string(i) + ".5 0.5 0.1 0.01\r\n";
+    write_file(dir.file("logconductivity.dat"), content);
+    write_file(dir.file("inputdata.dat"), input_with({{3, "        25"}}));
+    const auto r = run();
+    EXPECT_EQ(r.status, 0) << r.err;
 }

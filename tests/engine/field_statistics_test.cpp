@@ -41,43 +41,47 @@ TEST(FieldStatistics, SmallEnsemble) {
     EXPECT_DOUBLE_EQ(s.FIELD_COVARIANCE[2], 4.0);
 }
 
-// The stated order of operations, term by term, against a direct transcription.
+// The stated order of operations, term by term, against a direct
+// transcription; 700 cells make the covariance pass split into blocks shared
+// among threads.
 TEST(FieldStatistics, FollowsStatedOrderOfOperations) {
-    const std::int32_t n = 7, k = 5;
-    std::mt19937_64 rng(11);
-    std::normal_distribution<double> nd(3.0, 2.0);
-    std::vector<double> g(static_cast<std::size_t>(n) * k);
-    for (double& x : g) x = nd(rng);
-    const FIELD_STATISTICS s = compute(g, n, k, {1, 1, 1, 0});
+    for (const std::int32_t n : {7, 700}) {
+        const std::int32_t k = 5;
+        std::mt19937_64 rng(11);
+        std::normal_distribution<double> nd(3.0, 2.0);
+        std::vector<double> g(static_cast<std::size_t>(n) * k);
+        for (double& x : g) x = nd(rng);
+        const FIELD_STATISTICS s = compute(g, n, k, {1, 1, 1, 0});
 
-    const double kd = k, d = k - 1.0;
-    std::vector<double> mean(n, 0.0), var(n, 0.0), cov(PACKED_LENGTH(n), 0.0);
-    auto G = [&](int i, int r) { return g[(r - 1) * n + (i - 1)]; };
-    for (int r = 1; r <= k; ++r)
-        for (int i = 1; i <= n; ++i) mean[i - 1] = mean[i - 1] + G(i, r) / kd;
-    for (int r = 1; r <= k; ++r)
+        const double kd = k, d = k - 1.0;
+        std::vector<double> mean(n, 0.0), var(n, 0.0), cov(PACKED_LENGTH(n), 0.0);
+        auto G = [&](int i, int r) { return g[(r - 1) * n + (i - 1)]; };
+        for (int r = 1; r <= k; ++r)
+            for (int i = 1; i <= n; ++i) mean[i - 1] = mean[i - 1] + G(i, r) / kd;
+        for (int r = 1; r <= k; ++r)
+            for (int j = 1; j <= n; ++j)
+                for (int i = 1; i <= j; ++i) {
+                    double& c = cov[PACKED_POSITION(i, j) - 1];
+                    c = c + (G(i, r) * G(j, r)) / d;
+                }
+        for (int r = 1; r <= k; ++r)
+            for (int i = 1; i <= n; ++i) var[i - 1] = var[i - 1] + (G(i, r) * G(i, r)) / d;
+        for (int i = 1; i <= n; ++i) var[i - 1] = var[i - 1] - ((kd * mean[i - 1]) * mean[i - 1]) / d;
         for (int j = 1; j <= n; ++j)
             for (int i = 1; i <= j; ++i) {
                 double& c = cov[PACKED_POSITION(i, j) - 1];
-                c = c + (G(i, r) * G(j, r)) / d;
+                c = c - ((kd * mean[j - 1]) * mean[i - 1]) / d;
             }
-    for (int r = 1; r <= k; ++r)
-        for (int i = 1; i <= n; ++i) var[i - 1] = var[i - 1] + (G(i, r) * G(i, r)) / d;
-    for (int i = 1; i <= n; ++i) var[i - 1] = var[i - 1] - ((kd * mean[i - 1]) * mean[i - 1]) / d;
-    for (int j = 1; j <= n; ++j)
-        for (int i = 1; i <= j; ++i) {
-            double& c = cov[PACKED_POSITION(i, j) - 1];
-            c = c - ((kd * mean[j - 1]) * mean[i - 1]) / d;
-        }
 
-    for (int i = 0; i < n; ++i) {
-        EXPECT_TRUE(same_bits(s.FIELD_MEAN[i], mean[i])) << i;
-        EXPECT_TRUE(same_bits(s.FIELD_VARIANCE[i], var[i])) << i;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_TRUE(same_bits(s.FIELD_MEAN[i], mean[i])) << i;
+            EXPECT_TRUE(same_bits(s.FIELD_VARIANCE[i], var[i])) << i;
+        }
+        for (std::size_t p = 0; p < cov.size(); ++p) EXPECT_TRUE(same_bits(s.FIELD_COVARIANCE[p], cov[p])) << p;
+        // the diagonal of the covariance is the variance, bit for bit
+        for (int j = 1; j <= n; ++j)
+            EXPECT_TRUE(same_bits(s.FIELD_COVARIANCE[PACKED_POSITION(j, j) - 1], s.FIELD_VARIANCE[j - 1])) << j;
     }
-    for (std::size_t p = 0; p < cov.size(); ++p) EXPECT_TRUE(same_bits(s.FIELD_COVARIANCE[p], cov[p])) << p;
-    // the diagonal of the covariance is the variance, bit for bit
-    for (int j = 1; j <= n; ++j)
-        EXPECT_TRUE(same_bits(s.FIELD_COVARIANCE[PACKED_POSITION(j, j) - 1], s.FIELD_VARIANCE[j - 1])) << j;
 }
 
 TEST(FieldStatistics, OneRealizationGivesNotANumber) {

@@ -155,3 +155,25 @@ TEST_F(TextFileTest, FreeFormatLine) {
     FREE_FORMAT_LINE(*mem).text("Dimension:").real(100.0f).real(2.5).integer(-3);
     EXPECT_EQ(mem->contents(), " out\r\n\r\n end routine Plot2D T F\r\n Dimension: 100 2.5 -3\r\n");
 }
+
+// A write the system refuses (a full disk) is error 38 on the file.
+TEST_F(TextFileTest, RefusedWriteIsErrorThirtyEight) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TextFile& f = OPEN_TEXT_FILE(10, "/dev/full");
+    WRITE_TEXT(f).LITERAL("buffered");
+    try {
+        CLOSE_FILE(10);
+        FAIL() << "the refused write went unnoticed";
+    } catch (const RunTimeError& e) {
+        EXPECT_EQ(std::string(e.what()), "forrtl: severe (38): error during write, unit 10, file /dev/full");
+    }
+    EXPECT_FALSE(IS_OPEN(10));
+    RecordFile& r = OPEN_RECORD_FILE(11, "/dev/full");
+    const std::vector<double> big(1 << 18, 1.0);  // larger than the buffer: written at once
+    try {
+        r.WRITE_RECORD(big);
+        FAIL();
+    } catch (const RunTimeError& e) {
+        EXPECT_EQ(e.number(), 38);
+    }
+}

@@ -230,8 +230,8 @@ TEST(KitScript, GettersReadTheFieldsAndTheBox) {
     EXPECT_TRUE(contains(r.log, "\"Values\"")) << r.log;
     EXPECT_TRUE(contains(r.log, "widget 4 text parent 2 ")) << r.log;
     EXPECT_TRUE(contains(r.log, "\"  100.0000\"")) << r.log;
-    EXPECT_TRUE(contains(r.log, "widget 15 quit parent 10")) << r.log;
-    EXPECT_TRUE(contains(r.log, "widget 23 entry parent 22 \"Nested\"")) << r.log;
+    EXPECT_TRUE(contains(r.log, "widget 16 quit parent 10")) << r.log;
+    EXPECT_TRUE(contains(r.log, "widget 24 entry parent 23 \"Nested\"")) << r.log;
     fs::remove_all(dir);
 }
 
@@ -271,14 +271,30 @@ TEST(KitScript, ProgressDrawingAreaNewestButtonAndMenu) {
                       "dump\nsnapshot demo.png\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     EXPECT_EQ(r.out, "progress done\npainted 200x200\nsecond Again\nnested start\nnested end\nwgfin returned\n");
-    EXPECT_TRUE(contains(r.log, "widget 17 pbar parent 16 10,300 120x")) << r.log;
+    EXPECT_TRUE(contains(r.log, "widget 18 pbar parent 17 10,300 120x")) << r.log;
     EXPECT_TRUE(contains(r.log, "\"10000\"")) << r.log;
     const QImage shot(QString::fromStdString((dir / "demo.png").string()));
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.size(), QSize(700, 400));
-    const int menu_bar = shot.height() - 400 + 0;  // the window is 400 high in all
-    (void)menu_bar;
     EXPECT_EQ(QColor(shot.pixel(570, 130)), QColor(255, 0, 0));  // inside the drawing area
+    fs::remove_all(dir);
+}
+
+TEST(KitScript, ScreenPlotLandsInTheDrawingArea) {
+    const fs::path dir = work_dir();
+    const ProgramRun r = run(DEMO, dir, "press Paint\npress Plot\nsnapshot plot.png\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_EQ(r.out, "painted 200x200\nplotted\nwgfin returned\n");
+    const QImage shot(QString::fromStdString((dir / "plot.png").string()));
+    ASSERT_FALSE(shot.isNull());
+    // The red image is replaced by the plot page: no red pixel is left in the area.
+    // The area spans x 470 to 669 and, below the menu bar, y 10 to 209 of the
+    // form: rows 40 to 209 of the window lie inside it whatever the bar's height.
+    int red = 0;
+    for (int y = 40; y < 210; ++y)
+        for (int x = 470; x < 670; ++x)
+            if (QColor(shot.pixel(x, y)) == QColor(255, 0, 0)) ++red;
+    EXPECT_EQ(red, 0);
     fs::remove_all(dir);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontend/kit/draw_surface.h"
+#include "frontend/kit/plot.h"
 #include "frontend/kit/widgets.h"
 
 namespace {
@@ -51,6 +52,19 @@ void paint() {
     print_line("painted " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
 }
 
+// A screen plot of the plotting half, routed to the drawing area.
+void plot() {
+    kit::setxid(draw, "widget");
+    kit::metafl("cons");
+    kit::disini();
+    kit::graf(0.0f, 10.0f, 0.0f, 2.0f, 0.0f, 1.0f, 0.0f, 0.5f);
+    const float x[2] = {0.0f, 10.0f}, y[2] = {0.0f, 1.0f};
+    kit::curve(x, y, 2);
+    kit::endgrf();
+    kit::disfin();
+    print_line("plotted");
+}
+
 void nested() {
     // A callback asked for while another runs waits for it.
     print_line("nested start");
@@ -84,6 +98,7 @@ int main() {
     kit::swgcbk(kit::wgpbut(buttons, "Ask"), ask);
     kit::swgcbk(kit::wgpbut(buttons, "Progress"), progress);
     kit::swgcbk(kit::wgpbut(buttons, "Paint"), paint);
+    kit::swgcbk(kit::wgpbut(buttons, "Plot"), plot);
     kit::swgclr(0.0f, 0.0f, 0.0f, "FORE");
     kit::wgquit(buttons);
     kit::swgclr(0.0f, 0.0f, 1.0f, "PBAR");

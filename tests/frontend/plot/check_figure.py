@@ -4,7 +4,7 @@ read with PIL, for the plotting tests to compare with what they drew.
 
 Usage: check_figure.py IMAGE [ROW X0 X1]
 Prints lines "key value...":
-  format, size, background (colour of the top left pixel),
+  format, size, dpi (when recorded), background (colour of the top left pixel),
   red and blue (number of clearly red / blue pixels),
   and, with ROW X0 X1 (fractions of the height and width), the colour runs
   along that row: "bands N" (runs of saturated colour at least 3 pixels
@@ -23,6 +23,9 @@ def main():
     im = Image.open(path)
     print("format", im.format)
     print("size", im.width, im.height)
+    dpi = im.info.get("dpi")
+    if dpi:
+        print("dpi", *(round(float(d)) for d in dpi))
     rgb = im.convert("RGB")
     print("background", *rgb.getpixel((0, 0)))
     red = blue = 0

@@ -129,3 +129,44 @@ TEST_F(Levels, DegenerateInputGivesAValidPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The legend store is the caller's buffer: legini sizes it, leglin fills a
+// line (trailing blanks dropped, cut to the line length), bad lines refused.
+TEST_F(Levels, LegendBufferHoldsTheLines) {
+    kit::metafl("PNG");
+    kit::disini();
+    std::string buffer = "left over";
+    kit::legini(buffer, 2, 13);
+    EXPECT_EQ(buffer, std::string(26, ' '));
+    kit::leglin(buffer, "Exp. variog. ", 2);
+    kit::leglin(buffer, "Theo. variog. and more", 1);
+    EXPECT_EQ(buffer, "Theo. variog.Exp. variog. ");
+    testing::internal::CaptureStderr();
+    kit::leglin(buffer, "third", 3);
+    std::string other(5, ' ');
+    kit::leglin(other, "x", 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("legend line 3 is not 1 to 2"), std::string::npos) << err;
+    EXPECT_NE(err.find("not set up by legini"), std::string::npos) << err;
+    EXPECT_EQ(buffer, "Theo. variog.Exp. variog. ");
+    EXPECT_TRUE(kit::disfin());
+}
+
+// A descending axis keeps its direction: larger values to the left.
+TEST_F(Levels, DescendingAxisPositions) {
+    kit::metafl("PNG");
+    kit::disini();
+    float a, b, first, step;
+    int ndig;
+    kit::gaxpar(100.0f, 0.0f, "EXTEND", "X", a, b, first, step, ndig);
+    kit::graf(a, b, first, step, 0.0f, 1.0f, 0.0f, 0.25f);
+    EXPECT_LT(kit::nxposn(100.0f), kit::nxposn(0.0f));
+    EXPECT_GT(kit::nyposn(0.0f), kit::nyposn(1.0f));  // y grows upwards on the page
+    EXPECT_EQ(kit::nxposn(50.0f), (kit::nxposn(100.0f) + kit::nxposn(0.0f)) / 2);
+    kit::endgrf();
+    EXPECT_TRUE(kit::disfin());
+}
+
+}  // namespace

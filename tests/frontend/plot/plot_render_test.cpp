@@ -86,6 +86,7 @@ TEST_F(Render, VariogramAndMapToPngAndTiff) {
         auto vario = figure_facts("dislin." + ext);
         EXPECT_EQ(vario["format"].at(0), format);
         EXPECT_EQ(vario["size"], (std::vector<std::string>{"1485", "1050"}));
+        EXPECT_EQ(vario["dpi"], (std::vector<std::string>{"127", "127"}));  // A4 when printed
         EXPECT_EQ(vario["background"], (std::vector<std::string>{"255", "255", "255"}));
         EXPECT_GT(std::stoi(vario["red"].at(0)), 500);
         EXPECT_GT(std::stoi(vario["blue"].at(0)), 500);

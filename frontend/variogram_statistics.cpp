@@ -1,0 +1,52 @@
+// Console statistics of one realization.
+#include "frontend/variogram_statistics.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace vostik {
+
+VARIOGRAM_STATISTICS VARIOGRAM_STATISTICS_OF(const std::vector<double>& values,
+                                             float theo_variance) {
+    VARIOGRAM_STATISTICS st;
+    st.NB_VALUES = static_cast<std::int64_t>(values.size());
+    st.THEO_VARIANCE = theo_variance;
+    float s = 0.0f, s2 = 0.0f;
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (double v : values) {
+        s = static_cast<float>(static_cast<double>(s) + v);
+        s2 = static_cast<float>(static_cast<double>(s2) + v * v);
+        if (v < lo) lo = v;
+        if (v > hi) hi = v;
+    }
+    if (values.empty()) return st;
+    const float n = static_cast<float>(st.NB_VALUES);
+    st.MEAN = s / n;
+    float d = s2 / n - st.MEAN * st.MEAN;
+    if (d < 0.0f) d = 0.0f;  // rounding only: a variance is never negative
+    const float sigma = std::sqrt(d);
+    st.EXP_VARIANCE = sigma * sigma;
+    st.MIN_VALUE = lo;
+    st.MAX_VALUE = hi;
+    return st;
+}
+
+std::string VARIOGRAM_STATISTICS_TEXT(const VARIOGRAM_STATISTICS& s) {
+    char buf[256];
+    std::string t;
+    std::snprintf(buf, sizeof buf, " Nb values     : %lld\n", static_cast<long long>(s.NB_VALUES));
+    t += buf;
+    std::snprintf(buf, sizeof buf, " Mean          : %.7G\n", static_cast<double>(s.MEAN));
+    t += buf;
+    std::snprintf(buf, sizeof buf, " Exp. Variance : %.7G\n", static_cast<double>(s.EXP_VARIANCE));
+    t += buf;
+    std::snprintf(buf, sizeof buf, " Theo. variance: %.7G\n", static_cast<double>(s.THEO_VARIANCE));
+    t += buf;
+    std::snprintf(buf, sizeof buf, " Min-Max values: %.16G %.16G\n", s.MIN_VALUE, s.MAX_VALUE);
+    t += buf;
+    t += "\n";
+    return t;
+}
+
+}  // namespace vostik

@@ -1,0 +1,65 @@
+// Writes K_Dis.vtk from realization 1 of G_Fields.out.
+#include "frontend/vtk.h"
+
+#include "frontend/field_text.h"
+#include "frontend/read_g_fields.h"
+#include "frontend/variogram_files.h"
+
+namespace vostik {
+
+namespace {
+
+// Appends one blank and the value in 12 columns with 6 digits.
+void append_field(std::string& s, double v) {
+    s += ' ';
+    s += EXPONENT_TEXT(v, 12, 6);
+}
+
+// Nodes 0, size, 2*size, ... (n + 1 of them) in lines of eight fields.
+void append_nodes(std::string& s, std::int32_t n, float size) {
+    const double d = static_cast<double>(size);
+    for (std::int64_t i = 0; i <= n; ++i) {
+        append_field(s, static_cast<double>(i) * d);
+        if ((i + 1) % 8 == 0 || i == n) s += "\r\n";
+    }
+}
+
+}  // namespace
+
+std::string VTK_TEXT(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy,
+                     float dz, const std::vector<double>& values) {
+    const std::int64_t NX = nx, NY = ny, NZ = nz;
+    std::string s;
+    s.reserve(static_cast<std::size_t>(values.size()) * 14 + 1024);
+    s += "# vtk DataFile Version 2.0 \r\n";
+    s += "K distribution \r\n";
+    s += "ASCII \r\n";
+    s += "DATASET RECTILINEAR_GRID \r\n";
+    s += "DIMENSIONS  " + INTEGER_TEXT(NX + 1, 6) + " " + INTEGER_TEXT(NY + 1, 6) + " " +
+         INTEGER_TEXT(NZ + 1, 6) + "\r\n";
+    s += "X_COORDINATES" + INTEGER_TEXT(NX + 1, 8) + " float\r\n";
+    append_nodes(s, nx, dx);
+    s += "Y_COORDINATES" + INTEGER_TEXT(NY + 1, 8) + " float\r\n";
+    append_nodes(s, ny, dy);
+    s += "Z_COORDINATES" + INTEGER_TEXT(NZ + 1, 8) + " float\r\n";
+    append_nodes(s, nz, dz);
+    s += "CELL_DATA " + INTEGER_TEXT(NX * NY * NZ, 8) + "\r\n";
+    s += "SCALARS K_Distri  float 1\r\n";
+    s += "LOOKUP_TABLE default \r\n";
+    std::size_t l = 0;
+    for (std::int64_t iz = 0; iz < NZ; ++iz)
+        for (std::int64_t iy = 0; iy < NY; ++iy)
+            for (std::int64_t ix = 0; ix < NX; ++ix, ++l) {
+                append_field(s, l < values.size() ? values[l] : 0.0);
+                if ((ix + 1) % 8 == 0 || ix + 1 == NX) s += "\r\n";
+            }
+    return s;
+}
+
+void VTK(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy, float dz,
+         const std::filesystem::path& dir) {
+    const std::vector<double> values = READ_G_FIELDS(dir / G_FIELDS_FILE, nx, ny, nz, 1);
+    WRITE_TEXT_FILE(dir / VTK_FILE, VTK_TEXT(nx, ny, nz, dx, dy, dz, values));
+}
+
+}  // namespace vostik

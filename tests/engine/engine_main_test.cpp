@@ -1,0 +1,122 @@
+// ENGINE_MAIN in this process with a fixed clock: the whole Debug.info.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/engine_main.h"
+#include "fileio/open_file_table.h"
+#include "fileio/text_file.h"
+#include "tests/support/test_dir.h"
+
+using namespace vostik;
+using vostik_test::read_file;
+
+namespace {
+
+// inputdata.dat as the front end writes it: the 32 lines through the same
+// writer.
+void write_input(const std::string& name, const InputParameters& p) {
+    using fileio::WRITE_TEXT;
+    fileio::TextFile& f = fileio::OPEN_TEXT_FILE(20, name);
+    auto comment = [&](const char* text) { WRITE_TEXT(f).TEXT_FIELD(text); };
+    comment("% MESH DEFINITION (Number of elements along x, y and z directions)");
+    comment("%        *         *         * ");
+    WRITE_TEXT(f).INTEGER_FIELDS(10, p.NX, p.NY, p.NZ);
+    comment("% CELL SIZE DEFINITION (Size of elements along x, y and z directions)");
+    comment("%        *         *         * ");
+    WRITE_TEXT(f).FIXED_FIELDS(10, 3, p.DX, p.DY, p.DZ);
+    comment("% NUMBER OF MEASUREMENTS OF G");
+    comment("%        *         ");
+    WRITE_TEXT(f).INTEGER_FIELD(10, p.NB_MEAS);
+    comment("% DEFINITION OF THE COVARIANCE MODEL");
+    comment("% First, the covariance type : 1: Expo; 3: spher; 4: Gaussn; 5: Mat\xE9rn; 6: TPV (expo modes); 7: TPV (Gauss modes).");
+    WRITE_TEXT(f).INTEGER_FIELD(10, p.COV_TYPE);
+    comment("% [Covariance at distance 0], [nugget], [Mat\xE9rn parameter (if cov type = 5); 2H (if cov type = 6 or 7)]");
+    comment("%        *         *         * ");
+    WRITE_TEXT(f).FIXED_FIELDS(10, 3, p.SILL, p.NUGGET, p.SHAPE_PARAM);
+    comment("% Correlation lengths: [a1], [a2], [a3], [a1_lower (if cov type = 6 or 7)]");
+    comment("%        *         *         *        *");
+    WRITE_TEXT(f).FIXED_FIELDS(10, 3, p.a1, p.a2, p.a3, p.a1_lower);
+    comment("% Anisotropy angles theta_1, theta_2, theta_3");
+    comment("%        *         *         * ");
+    WRITE_TEXT(f).FIXED_FIELDS(10, 3, p.theta_1, p.theta_2, p.theta_3);
+    comment("% GENERATION OPTIONS");
+    comment("%      NMC                seed");
+    comment("%        *         *         ");
+    WRITE_TEXT(f).INTEGER_FIELD(10, p.NMC).INTEGER_FIELD(20, p.seed);
+    comment("% Y generation scheme (0: no; >0: yes), Alpha");
+    comment("%        *         *      ");
+    WRITE_TEXT(f).INTEGER_FIELD(10, p.Y_SCHEME).FIXED_FIELD(10, 3, p.alpha);
+    comment("% Ouput files (0: no file; 1: .out formatted; 2 .out unformatted; 3: .mat )");
+    comment("%   Mean_Y     Cov_Y     Var_Y    Y_real");
+    comment("%        *         *         * ");
+    const auto& o = p.OUTPUT_OPTIONS;
+    WRITE_TEXT(f).INTEGER_FIELDS(10, o[0], o[1], o[2], o[3]);
+    fileio::CLOSE_FILE(20);
+}
+
+class InDirectory {
+public:
+    explicit InDirectory(const std::filesystem::path& p) : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(p);
+    }
+    ~InDirectory() { std::filesystem::current_path(old_); }
+
+private:
+    std::filesystem::path old_;
+};
+
+}  // namespace
+
+TEST(EngineMain, DebugInfoWithAFixedClock) {
+    vostik_test::TempDir dir;
+    InputParameters p;
+    p.NX = 50; p.NY = 40; p.NZ = 3;
+    p.DX = 1.0; p.DY = 2.5; p.DZ = 0.125;
+    p.NB_MEAS = 2; p.COV_TYPE = 1;
+    p.SILL = 1.0; p.NUGGET = 0.01; p.SHAPE_PARAM = 0.5;
+    p.a1 = 8.0; p.a2 = 4.0; p.a3 = 1.0; p.a1_lower = 0.1;
+    p.theta_1 = 30.0; p.theta_2 = 0.0; p.theta_3 = -15.0;
+    p.NMC = 20; p.seed = 31415; p.Y_SCHEME = 1; p.alpha = 1.5;
+    p.OUTPUT_OPTIONS = {1, 0, 1, 1};
+    write_input(dir.file("inputdata.dat"), p);
+    // The 32 lines of the layout, 1284 characters, and their CR LF.
+    EXPECT_EQ(read_file(dir.file("inputdata.dat")).size(), 1348u);
+    vostik_test::write_file(dir.file("logconductivity.dat"),
+                            "t\r\n2\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\n"
+                            "1 12.5 20.5 0.5 0.8 0.01\r\n2 37.5 30.5 0.5 -0.6 0.02\r\n");
+
+    EngineEnvironment env;
+    env.date_text = [] { return std::string("Wed Jul 24 14:16:02 2019"); };
+    env.cpu_seconds = [] { return 0.0; };
+    env.pause = [](double) {};
+    int status = -1;
+    {
+        InDirectory in(dir.path());
+        testing::internal::CaptureStdout();
+        status = RUN_ENGINE(env);
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_file(dir.file("Debug.info")),
+              read_file(std::string(VOSTIK_SOURCE_DIR) + "/tests/engine/data/run_log/debug_info_cov1.txt"));
+}
+
+// The writer renders the bundled example's input file byte for byte.
+TEST(EngineMain, InputFileLayoutMatchesTheExample) {
+    vostik_test::TempDir dir;
+    InputParameters p;
+    p.NX = 50; p.NY = 50; p.NZ = 1;
+    p.DX = p.DY = p.DZ = 1.0;
+    p.NB_MEAS = 2; p.COV_TYPE = 1;
+    p.SILL = 1.0; p.NUGGET = 0.01; p.SHAPE_PARAM = 0.5;
+    p.a1 = 8.0; p.a2 = 4.0; p.a3 = 1.0; p.a1_lower = 0.1;
+    p.theta_1 = 30.0;
+    p.NMC = 20; p.seed = 31415; p.Y_SCHEME = 1; p.alpha = 1.5;
+    p.OUTPUT_OPTIONS = {1, 0, 1, 1};
+    write_input(dir.file("inputdata.dat"), p);
+    EXPECT_EQ(read_file(dir.file("inputdata.dat")),
+              read_file(std::string(VOSTIK_SOURCE_DIR) + "/examples/basic/inputdata.dat"));
+}

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "frontend/read_g_fields.h"
+#include "tests/frontend/g_fields_fixture.h"
+
+namespace vostik {
+namespace {
+
+using test::scratch_dir;
+using test::write_g_fields;
+
+class ReadGFields : public ::testing::Test {
+protected:
+    void SetUp() override { dir_ = scratch_dir("read_g_fields"); file_ = dir_ / "G_Fields.out"; }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string error_of(std::int32_t nx, std::int32_t ny, std::int32_t nz, std::int32_t r) {
+        try {
+            READ_G_FIELDS(file_, nx, ny, nz, r);
+        } catch (const G_FIELDS_ERROR& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    std::filesystem::path dir_, file_;
+};
+
+TEST_F(ReadGFields, ReadsTheRequestedRealization) {
+    const std::vector<std::vector<double>> fields = {
+        {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}, {-1.5, 0.25, 1e-30, 7.0, 8.0, -9.0}, {0, 0, 0, 0, 0, 1}};
+    write_g_fields(file_, fields);
+    for (std::int32_t r = 1; r <= 3; ++r)
+        EXPECT_EQ(READ_G_FIELDS(file_, 3, 2, 1, r), fields[static_cast<std::size_t>(r - 1)]) << r;
+    EXPECT_EQ(READ_G_FIELDS(file_, 1, 3, 2, 2), fields[1]);  // NZ > 1: all layers in iEle order
+}
+
+TEST_F(ReadGFields, FreeFormatLines) {
+    // Tabs, commas, a D exponent, LF line ends and text after the third value.
+    std::ofstream(file_, std::ios::binary) << "h1\nh2\n1,1, 0.5D+01\n1\t2\t-2.5E-1 extra\n";
+    EXPECT_EQ(READ_G_FIELDS(file_, 2, 1, 1, 1), (std::vector<double>{5.0, -0.25}));
+}
+
+TEST_F(ReadGFields, MissingFileIsReportedAndNotCreated) {
+    const std::string e = error_of(2, 2, 1, 1);
+    EXPECT_NE(e.find("G_Fields.out not found"), std::string::npos) << e;
+    EXPECT_NE(e.find("option 1"), std::string::npos) << e;
+    EXPECT_FALSE(std::filesystem::exists(file_));
+}
+
+TEST_F(ReadGFields, FaultyFilesAreRefused) {
+    struct Case {
+        std::string content;
+        std::int32_t nx, r;
+        std::string says;
+    };
+    const std::string h = test::g_fields_header();
+    const auto line = test::g_fields_line;
+    const Case cases[] = {
+        {"", 2, 1, "ends after line 0"},
+        {h + line(1, 1, 1.0), 2, 1, "ends after line 3: realization 1 of a grid of 2 cells needs lines 3 to 4"},
+        {h + line(1, 1, 1.0) + line(1, 2, 2.0), 2, 2, "ends after line 4"},
+        {h + line(1, 1, 1.0) + line(1, 3, 2.0), 2, 1, "line 4: realization 1, cell 3 where realization 1, cell 2"},
+        {h + line(1, 1, 1.0) + line(1, 2, 2.0) + line(1, 3, 3.0) + line(1, 4, 4.0), 2, 2,
+         "line 5: realization 1, cell 3 where realization 2, cell 1"},
+        {h + line(1, 1, 1.0) + line(1, 2, 2.0) + line(1, 3, 3.0), 2, 1,
+         "continues with cell 3, but the grid has 2 cells"},
+        {h + line(1, 1, 1.0) + "         1         2    x.5\r\n", 2, 1, "line 4: expected a realization number"},
+        {h + line(1, 1, 1.0) + "         1         2\r\n", 2, 1, "line 4: expected"},
+        {h + line(1, 1, 1.0) + "         1       2.5  1.0\r\n", 2, 1, "line 4: expected"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file_, std::ios::binary | std::ios::trunc) << c.content;
+        const std::string e = error_of(c.nx, 1, 1, c.r);
+        EXPECT_NE(e.find(c.says), std::string::npos) << "got: " << e;
+    }
+}
+
+TEST_F(ReadGFields, SmallerGridOfTheSameFileIsNotAccepted) {
+    // A file of realization 1 with 6 cells read for a 2x2 grid: cell 5 follows.
+    write_g_fields(file_, {{1, 2, 3, 4, 5, 6}});
+    EXPECT_NE(error_of(2, 2, 1, 1).find("larger grid"), std::string::npos);
+    // ... but the whole grid and its realization boundary are fine.
+    EXPECT_EQ(error_of(3, 2, 1, 1), "");
+}
+
+TEST_F(ReadGFields, ArgumentsOutOfRange) {
+    write_g_fields(file_, {{1.0}});
+    EXPECT_NE(error_of(0, 1, 1, 1).find("no cells"), std::string::npos);
+    EXPECT_NE(error_of(1, 1, 1, 0).find("count from 1"), std::string::npos);
+    EXPECT_NE(error_of(65536, 65536, 1, 1).find("more than"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vostik
