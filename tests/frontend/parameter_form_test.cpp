@@ -16,6 +16,10 @@
 #include "frontend/project_routines.h"
 #include "frontend/shared_state.h"
 
+// fontconfig keeps a cache that Qt's font lookup allocates and never frees;
+// the leak checker of the sanitizer build is told to leave that library alone.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 using namespace vostik;
 namespace wd = kit::widget_detail;
 
@@ -54,6 +58,12 @@ Seen seen(int id) {
     return s;
 }
 
+// Each test builds one window in its own process and tears it down at its end.
+class ParameterForm : public ::testing::Test {
+protected:
+    void TearDown() override { wd::reset_window(); }
+};
+
 int widget_count() { return static_cast<int>(wd::state().widgets.size()); }
 
 // The main window as MAIN__ makes it, without its menus.
@@ -78,7 +88,7 @@ std::string field_text(int id) {
 
 }  // namespace
 
-TEST(ParameterForm, NewExponentialProjectWidgetByWidget) {
+TEST_F(ParameterForm, NewExponentialProjectWidgetByWidget) {
     open_window();
     set_project(1);
     const int first = widget_count() + 1;
@@ -167,7 +177,7 @@ TEST(ParameterForm, NewExponentialProjectWidgetByWidget) {
     EXPECT_EQ(MYDATA::WINDOW_IDS.BUTTON_COLUMN, first + n - 7);
 }
 
-TEST(ParameterForm, RowsTextsAndFieldsOfEveryModel) {
+TEST_F(ParameterForm, RowsTextsAndFieldsOfEveryModel) {
     open_window();
     struct Model {
         std::int32_t code;
@@ -225,7 +235,7 @@ TEST(ParameterForm, RowsTextsAndFieldsOfEveryModel) {
     }
 }
 
-TEST(ParameterForm, ValuesTooWideForTheFieldsAreShownInFull) {
+TEST_F(ParameterForm, ValuesTooWideForTheFieldsAreShownInFull) {
     open_window();
     set_project(1);
     MYGLOB::XMAX = 250000.0f;
