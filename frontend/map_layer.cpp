@@ -1,0 +1,55 @@
+// The first layer of a realization and its contour levels.
+#include "frontend/map_layer.h"
+
+#include <algorithm>
+
+#include "frontend/read_g_fields.h"
+
+namespace vostik {
+
+namespace {
+
+void range_of(const std::vector<float>& v, float& lo, float& hi) {
+    lo = 3.4028235e38f;
+    hi = -3.4028235e38f;
+    for (float x : v) {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+}
+
+}  // namespace
+
+MAP_LAYER READ_MAP_LAYER(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy,
+                         std::int32_t r) {
+    const std::vector<double> all = READ_G_FIELDS(G_FIELDS_FILE, nx, ny, nz, r);
+    MAP_LAYER m;
+    const std::size_t layer = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+    m.VAL.assign(layer, 0.0f);
+    for (std::size_t i = 0; i < layer; ++i) m.VAL[i] = static_cast<float>(all[i]);
+    m.X.assign(static_cast<std::size_t>(nx), 0.0f);
+    m.Y.assign(static_cast<std::size_t>(ny), 0.0f);
+    for (std::int32_t i = 0; i < nx; ++i) m.X[static_cast<std::size_t>(i)] = (static_cast<float>(i + 1) - 0.5f) * dx;
+    for (std::int32_t j = 0; j < ny; ++j) m.Y[static_cast<std::size_t>(j)] = (static_cast<float>(j + 1) - 0.5f) * dy;
+    m.ZLV.assign(16, 0.0f);
+    return m;
+}
+
+void SCREEN_LEVELS(MAP_LAYER& m) {
+    float lo, hi;
+    range_of(m.VAL, lo, hi);
+    m.ZLV.assign(16, 0.0f);
+    m.STEP = (hi - lo) * (1.0f / 16.0f);
+    m.ZLV[0] = lo + m.STEP;
+    for (std::size_t k = 1; k < 15; ++k) m.ZLV[k] = m.ZLV[k - 1] + m.STEP;
+}
+
+void PRINT_LEVELS(MAP_LAYER& m) {
+    float lo, hi;
+    range_of(m.VAL, lo, hi);
+    m.ZLV.assign(16, 0.0f);
+    m.STEP = (hi - lo) / (16.0f - 1.0f);
+    for (std::size_t k = 0; k < 16; ++k) m.ZLV[k] = lo + static_cast<float>(k) * m.STEP;
+}
+
+}  // namespace vostik

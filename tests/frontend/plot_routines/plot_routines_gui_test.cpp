@@ -1,0 +1,254 @@
+// Drives the variogram, map, print and VTK routines through the scripted mode
+// of the kit, in plot_harness (the main window with the form's three buttons
+// and a project in the shared state as after a run): the buttons, their
+// messages, the files they write, the figure files (checked with poppler and
+// PIL) and snapshots of the window.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QColor>
+#include <QImage>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/run_variogram.h"
+#include "tests/frontend/g_fields_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path HARNESS = fs::path(VOSTIK_BINARY_DIR) / "tests" / "frontend" / "plot_routines" / "plot_harness";
+const fs::path OUTSIDE = fs::path(VOSTIK_SOURCE_DIR) / "tests" / "frontend" / "outside";
+
+// Runs an outside check script with Debian's python; its output goes to
+// `report` in `dir`. True when the script passes.
+bool outside_check(const fs::path& dir, const std::string& script, const std::string& args,
+                   const std::string& report) {
+    const std::string command = "/usr/bin/python3 " + (OUTSIDE / script).string() + " " + args +
+                                " > " + (dir / report).string() + " 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out, err, log;
+};
+
+fs::path work_dir() {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path dir = fs::temp_directory_path() /
+                         ("vostik_plots_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+void write_text(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
+
+ProgramRun run(const fs::path& dir, const std::string& project, const std::string& script) {
+    write_text(dir / "project.txt", project + "\n");
+    write_text(dir / "script.txt", script);
+    const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("VOSTIK_GUI_SCRIPT", (dir / "script.txt").c_str(), 1);
+        setenv("VOSTIK_GUI_LOG", (dir / "log.txt").c_str(), 1);
+        if (chdir(dir.c_str()) != 0 || !freopen(out.c_str(), "w", stdout) ||
+            !freopen(err.c_str(), "w", stderr))
+            _exit(127);
+        execl(HARNESS.c_str(), HARNESS.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    ProgramRun r;
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    r.out = vostik::test::read_file(out);
+    r.err = vostik::test::read_file(err);
+    r.log = vostik::test::read_file(dir / "log.txt");
+    return r;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+    return n;
+}
+
+// A smooth field with some noise, so that the map and the variogram look like
+// those of a correlated field.
+std::vector<double> smooth_field(int nx, int ny, int nz, unsigned seed) {
+    const std::vector<double> noise = vostik::test::normal_values(static_cast<std::size_t>(nx) * ny * nz, seed, 0.0, 0.2);
+    std::vector<double> v(noise.size());
+    std::size_t l = 0;
+    for (int iz = 0; iz < nz; ++iz)
+        for (int iy = 0; iy < ny; ++iy)
+            for (int ix = 0; ix < nx; ++ix, ++l)
+                v[l] = std::sin(0.25 * ix + seed) * std::cos(0.2 * iy) + 0.5 * iz + noise[l];
+    return v;
+}
+
+// Counts the pixels of the drawing area (x 460..1060, y 10..610 of the
+// window) that are clearly red, clearly blue, and of any saturated colour.
+struct Pixels {
+    int red = 0, blue = 0, coloured = 0;
+};
+
+Pixels drawing_area_pixels(const fs::path& png) {
+    const QImage shot(QString::fromStdString(png.string()));
+    Pixels p;
+    if (shot.isNull()) return p;
+    for (int y = 10; y < 610 && y < shot.height(); ++y)
+        for (int x = 460; x < 1060 && x < shot.width(); ++x) {
+            const QColor c(shot.pixel(x, y));
+            if (c.red() > 150 && c.green() < 90 && c.blue() < 90) ++p.red;
+            if (c.blue() > 150 && c.red() < 90 && c.green() < 90) ++p.blue;
+            if (c.hsvSaturation() > 128 && c.value() > 128) ++p.coloured;
+        }
+    return p;
+}
+
+TEST(PlotRoutinesGui, BeforeAnyRunOnlyMessages) {
+    const fs::path dir = work_dir();
+    const ProgramRun r = run(dir, "40 40 1 2.5 2.0 1.0 3 1 0 0 demo",
+                             "press VarioG\nanswer ok\npress 2D Map\nanswer ok\n"
+                             "press Paraview\nanswer ok\nsnapshot empty.png\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_EQ(count_of(r.log, "dialog message \"Run generator first !!\" -> ok"), 2u) << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"G_Fields.out not found in the working directory"))
+        << r.log;
+    EXPECT_TRUE(contains(r.log, "K_Dis.vtk not written.")) << r.log;
+    // Nothing created: no empty G_Fields.out, no variogram or VTK file, no button.
+    EXPECT_FALSE(fs::exists(dir / "G_Fields.out"));
+    EXPECT_FALSE(fs::exists(dir / "K_Dis.vtk"));
+    EXPECT_FALSE(fs::exists(dir / "demo.Exp_Vg"));
+    EXPECT_FALSE(contains(r.out, "end routine Plot2D"));
+    fs::remove_all(dir);
+}
+
+TEST(PlotRoutinesGui, VariogramMapPrintAndExport) {
+    const fs::path dir = work_dir();
+    std::vector<std::vector<double>> fields;
+    for (unsigned k = 1; k <= 3; ++k) fields.push_back(smooth_field(40, 40, 1, k));
+    vostik::test::write_g_fields(dir / "G_Fields.out", fields);
+
+    const std::string script =
+        "press VarioG\n"
+        "snapshot vario.png\n"
+        "press Next Vario\npress Next Vario\n"
+        "press Next Vario\nanswer ok\n"      // past the third realization
+        "press Next Vario\n"                 // realization 2, no mode set: empty area
+        "snapshot cleared.png\n"
+        "press 2D Map\n"
+        "snapshot map.png\n"
+        "press Next Map\npress Next Map\n"
+        "press Next Map\nanswer ok\n"
+        "press Print\nanswer PDF\nanswer ok\n"
+        "press Print\nanswer PNG\nanswer ok\n"
+        "press Print\nanswer TIFF\nanswer ok\n"
+        "press Paraview\nanswer ok\n"
+        "close\n";
+    const ProgramRun r = run(dir, "40 40 1 2.5 2.0 1.0 3 1 0 1 demo", script);
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+
+    // Messages.
+    EXPECT_TRUE(contains(r.log, "dialog message \"Exceed the number of variograms.\" -> ok")) << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"Exceed the number of simulations.\" -> ok")) << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog list \"File format\" \"PDF|TIFF|PNG\" preset 1")) << r.log;
+    EXPECT_EQ(count_of(r.log, "dialog message \"Figure printed\" -> ok"), 3u) << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"Paraview file K_Dis.vtk saved !\" -> ok")) << r.log;
+
+    // Console: statistics of each computation and the end line of every plot.
+    EXPECT_EQ(count_of(r.out, " Nb values     : 1600\n"), 4u) << r.out;
+    EXPECT_EQ(count_of(r.out, "    N      Lag        Exp_Var        NB_points\n"), 4u) << r.out;
+    EXPECT_EQ(count_of(r.out, " end routine Plot2D T F\n"), 3u) << r.out;
+    EXPECT_EQ(count_of(r.out, " end routine Plot2D F F\n"), 1u) << r.out;
+    EXPECT_EQ(count_of(r.out, " end routine Plot2D F T\n"), 3u) << r.out;
+
+    // The variogram files hold the last computation (realization 2), as the
+    // routines compute it directly.
+    const fs::path ref = dir / "ref";
+    fs::create_directories(ref);
+    fs::copy_file(dir / "G_Fields.out", ref / "G_Fields.out");
+    vostik::VARIOGRAM_MODEL m;
+    m.COV_TYPE = 1;
+    m.SILL_1 = m.SILL_2 = 1.0f;
+    m.NUGGET = 0.001f;
+    m.a1 = 10.0f;
+    vostik::RUN_VARIOGRAM(ref, {40, 40, 1, 2.5f, 2.0f, 1.0f}, m, 2, "demo");
+    EXPECT_EQ(vostik::test::read_file(dir / "demo.Exp_Vg"), vostik::test::read_file(ref / "demo.Exp_Vg"));
+    EXPECT_EQ(vostik::test::read_file(dir / "demo.Theo_Vg"), vostik::test::read_file(ref / "demo.Theo_Vg"));
+
+    // Figure files: map and variogram page of each print, numbered.
+    for (const char* f : {"dislin.pdf", "dislin_1.pdf", "dislin.png", "dislin_1.png", "dislin.tif",
+                          "dislin_1.tif", "K_Dis.vtk"})
+        EXPECT_TRUE(fs::exists(dir / f)) << f;
+    EXPECT_FALSE(fs::exists(dir / "dislin_2.pdf"));
+    EXPECT_TRUE(outside_check(dir, "check_figures.py", dir.string(), "figures.txt"))
+        << vostik::test::read_file(dir / "figures.txt");
+    // numpy recomputes the variogram file, vtk reads K_Dis.vtk.
+    EXPECT_TRUE(outside_check(dir, "check_exp_vg.py", "--existing " + dir.string() + " demo 2 40 40 1 2.5 2.0 1.0",
+                              "exp_vg.txt"))
+        << vostik::test::read_file(dir / "exp_vg.txt");
+    EXPECT_TRUE(outside_check(dir, "check_vtk.py", "--existing " + dir.string() + " 40 40 1 2.5 2.0 1.0",
+                              "vtk.txt"))
+        << vostik::test::read_file(dir / "vtk.txt");
+
+    // Snapshots: red curve and blue points; an empty area; a coloured map.
+    const Pixels vario = drawing_area_pixels(dir / "vario.png");
+    EXPECT_GT(vario.red, 100);
+    EXPECT_GT(vario.blue, 50);
+    const Pixels cleared = drawing_area_pixels(dir / "cleared.png");
+    EXPECT_EQ(cleared.red + cleared.blue, 0);
+    const Pixels map = drawing_area_pixels(dir / "map.png");
+    EXPECT_GT(map.coloured, 100000);
+    fs::remove_all(dir);
+}
+
+TEST(PlotRoutinesGui, FileOfAnotherGridIsRefusedAndNothingWritten) {
+    const fs::path dir = work_dir();
+    vostik::test::write_g_fields(dir / "G_Fields.out", {smooth_field(20, 20, 1, 1)});
+    const ProgramRun r = run(dir, "40 40 1 2.5 2.0 1.0 1 1 0 1 demo",
+                             "press VarioG\nanswer ok\npress 2D Map\nanswer ok\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_TRUE(contains(r.log, "G_Fields.out ends after line 402: realization 1 of a grid of 1600 cells"))
+        << r.log;
+    EXPECT_TRUE(contains(r.log, "No variogram computed.")) << r.log;
+    EXPECT_TRUE(contains(r.log, "No map drawn.")) << r.log;
+    EXPECT_FALSE(fs::exists(dir / "demo.Exp_Vg"));
+    EXPECT_FALSE(fs::exists(dir / "demo.Theo_Vg"));
+    fs::remove_all(dir);
+}
+
+TEST(PlotRoutinesGui, LayeredGridShowsLayerOneAndPrintsWithoutVariogram) {
+    const fs::path dir = work_dir();
+    vostik::test::write_g_fields(dir / "G_Fields.out", {smooth_field(12, 10, 3, 1)});
+    const ProgramRun r = run(dir, "12 10 3 1.0 1.0 1.0 1 4 0 1 -",
+                             "press 2D Map\nsnapshot layer.png\n"
+                             "press Print\nanswer PNG\nanswer ok\n"
+                             "press VarioG\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"Variog. not printed\" -> ok")) << r.log;
+    EXPECT_TRUE(fs::exists(dir / "dislin.png"));
+    EXPECT_FALSE(fs::exists(dir / "dislin_1.png"));
+    // The empty project name gives the files ".Exp_Vg" and ".Theo_Vg".
+    EXPECT_TRUE(fs::exists(dir / ".Exp_Vg"));
+    EXPECT_TRUE(fs::exists(dir / ".Theo_Vg"));
+    EXPECT_GT(drawing_area_pixels(dir / "layer.png").coloured, 50000);
+    fs::remove_all(dir);
+}
+
+}  // namespace
