@@ -1,5 +1,6 @@
 // The button column of the parameter form.
 #include "frontend/kit/widgets.h"
+#include "frontend/plot_routines.h"
 #include "frontend/project_routines.h"
 #include "frontend/shared_state.h"
 

@@ -33,10 +33,4 @@ void BUTTON_COLUMN();
 // The run button "Vostik".
 void RUN_QZ();
 
-// The buttons of the plots and the export, supplied with the variogram and
-// map plots.
-void PLOT_COVARIANCE();
-void MAP_PLOT();
-void RUN_PARA();
-
 }  // namespace vostik
