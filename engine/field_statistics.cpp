@@ -2,6 +2,7 @@
 
 #include "engine/float_mode.h"
 
+#include <cmath>
 #include <limits>
 #include <new>
 
@@ -11,6 +12,17 @@ std::int64_t PACKED_LENGTH(std::int32_t n) {
     if (n <= 0) return 0;
     const std::int64_t nn = n;
     return nn * (nn + 1) / 2;
+}
+
+std::int64_t PACKED_COLUMN(std::int64_t p) {
+    if (p <= 0) return 0;
+    // The square root gives the column to within one; the loops settle it
+    // exactly in integers.
+    auto j = static_cast<std::int64_t>((1.0 + std::sqrt(8.0 * static_cast<double>(p))) / 2.0);
+    if (j < 1) j = 1;
+    while (j > 1 && j * (j - 1) / 2 >= p) --j;
+    while (j * (j + 1) / 2 < p) ++j;
+    return j;
 }
 
 STATISTICS_REQUEST STATISTICS_NEEDED(const std::array<std::int32_t, 4>& OUTPUT_OPTIONS) {

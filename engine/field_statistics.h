@@ -27,6 +27,10 @@ inline std::int64_t PACKED_POSITION(std::int64_t i, std::int64_t j) {
     return i + j * (j - 1) / 2;
 }
 
+// The column j of packed position p (both from 1): the j with
+// j(j - 1)/2 < p <= j(j + 1)/2.
+std::int64_t PACKED_COLUMN(std::int64_t p);
+
 // Which arrays a run needs, from the first three output options (mean,
 // covariance, variance). The mean exists whenever any of the three is above
 // 0, since the variance and covariance corrections use it; it is written only

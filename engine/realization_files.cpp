@@ -3,7 +3,9 @@
 #include <span>
 #include <stdexcept>
 
+#include "engine/fixed_width_lines.h"
 #include "engine/free_unit.h"
+#include "fileio/field_format.h"
 #include "fileio/open_file_table.h"
 #include "fileio/routine_trace.h"
 
@@ -17,6 +19,14 @@ void write_header(fileio::TextFile& f, char field) {
     const char value_heading[] = {field, '(', 'i', 'E', 'l', 'e', ')', '\0'};
     WRITE_TEXT(f).LITERAL("  Field n.      iEle").TEXT_FIELD(30, value_heading);
     WRITE_TEXT(f).LITERAL("  --------  --------  ----------------------------");
+}
+
+// One line: realization k and cell i, each in 10 columns, and the value in
+// an exponent field of 30 columns with 20 digits.
+bool render_line(char* out, std::int64_t k, std::int64_t i, double value) {
+    bool ok = fileio::FORMAT_INTEGER_FIELD(out, 10, k);
+    ok = fileio::FORMAT_INTEGER_FIELD(out + 10, 10, i) && ok;
+    return fileio::FORMAT_EXPONENT_FIELD(out + 20, 30, 20, value) && ok;
 }
 
 void write_text_files(const double* g, const double* y, std::size_t cells, std::int32_t k,
@@ -33,15 +43,15 @@ void write_text_files(const double* g, const double* y, std::size_t cells, std::
     }
     // Realization after realization, so that realization r is one block of
     // N lines that a reader reaches by skipping the blocks before it.
-    for (std::int32_t r = 1; r <= k; ++r) {
-        const std::size_t base = static_cast<std::size_t>(r - 1) * cells;
-        for (std::size_t i = 0; i < cells; ++i) {
-            const auto cell = static_cast<std::int64_t>(i + 1);
-            WRITE_TEXT(gf).INTEGER_FIELD(10, r).INTEGER_FIELD(10, cell).EXPONENT_FIELD(30, 20, g[base + i]);
-            if (yf) {
-                WRITE_TEXT(*yf).INTEGER_FIELD(10, r).INTEGER_FIELD(10, cell).EXPONENT_FIELD(30, 20, y[base + i]);
-            }
-        }
+    const std::int64_t n = static_cast<std::int64_t>(cells);
+    const std::int64_t lines = n * k;
+    WRITE_FIXED_WIDTH_LINES(gf, lines, 50, [&](std::int64_t line, char* out) {
+        return render_line(out, line / n + 1, line % n + 1, g[line]);
+    });
+    if (yf) {
+        WRITE_FIXED_WIDTH_LINES(*yf, lines, 50, [&](std::int64_t line, char* out) {
+            return render_line(out, line / n + 1, line % n + 1, y[line]);
+        });
     }
     fileio::CLOSE_FILE(g_unit);
     if (yf) fileio::CLOSE_FILE(y_unit);

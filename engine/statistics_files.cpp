@@ -4,8 +4,10 @@
 #include <stdexcept>
 
 #include "engine/field_statistics.h"
+#include "engine/fixed_width_lines.h"
 #include "engine/free_unit.h"
 #include "engine/grid_file.h"
+#include "fileio/field_format.h"
 #include "fileio/open_file_table.h"
 #include "fileio/routine_trace.h"
 
@@ -31,9 +33,10 @@ void write_per_cell(std::string_view kind, char field, std::int32_t option,
         const std::string heading = std::string(kind) + "[" + field + "(iEle)]";
         WRITE_TEXT(f).LITERAL("      iEle").TEXT_FIELD(30, heading);
         WRITE_TEXT(f).LITERAL(" --------- ").LITERAL(DASHES_29);
-        for (std::size_t i = 0; i < cells; ++i) {
-            WRITE_TEXT(f).INTEGER_FIELD(10, static_cast<std::int64_t>(i + 1)).EXPONENT_FIELD(30, 20, values[i]);
-        }
+        WRITE_FIXED_WIDTH_LINES(f, static_cast<std::int64_t>(cells), 40, [&](std::int64_t i, char* out) {
+            const bool ok = fileio::FORMAT_INTEGER_FIELD(out, 10, i + 1);
+            return fileio::FORMAT_EXPONENT_FIELD(out + 10, 30, 20, values[static_cast<std::size_t>(i)]) && ok;
+        });
     } else {
         fileio::RecordFile& f = fileio::OPEN_RECORD_FILE(unit, name);
         f.WRITE_RECORD(std::span<const double>(values.data(), cells));
@@ -59,12 +62,14 @@ void write_covariance(char field, std::int32_t option, std::string_view tag,
                                 field, '(', 'i', 'E', 'l', 'e', '2', ')', ']', '\0'};
         WRITE_TEXT(f).LITERAL("     iEle1     iEle2").TEXT_FIELD(30, heading);
         WRITE_TEXT(f).LITERAL(" --------- --------- ").LITERAL(DASHES_29);
-        const double* c = packed.data();
-        for (std::int64_t j = 1; j <= n; ++j) {
-            for (std::int64_t i = 1; i <= j; ++i) {
-                WRITE_TEXT(f).INTEGER_FIELD(10, j).INTEGER_FIELD(10, i).EXPONENT_FIELD(30, 20, *c++);
-            }
-        }
+        // Line p (from 0) holds packed element p: column j (outer), row i <= j.
+        WRITE_FIXED_WIDTH_LINES(f, length, 50, [&](std::int64_t p, char* out) {
+            const std::int64_t j = PACKED_COLUMN(p + 1);
+            const std::int64_t i = p + 1 - PACKED_POSITION(0, j);
+            bool ok = fileio::FORMAT_INTEGER_FIELD(out, 10, j);
+            ok = fileio::FORMAT_INTEGER_FIELD(out + 10, 10, i) && ok;
+            return fileio::FORMAT_EXPONENT_FIELD(out + 20, 30, 20, packed[static_cast<std::size_t>(p)]) && ok;
+        });
     } else {
         fileio::RecordFile& f = fileio::OPEN_RECORD_FILE(unit, name);
         f.WRITE_RECORD(std::span<const double>(packed.data(), static_cast<std::size_t>(length)));

@@ -2,10 +2,10 @@
 // parameters only when every one of them can run and be written.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "frontend/project.h"
+#include "frontend/record_fields.h"
 
 namespace vostik {
 
@@ -29,18 +29,6 @@ RUN_CHECK refuse_text(std::string message, std::string console_text, std::string
     r.value_text = std::move(value_text);
     return r;
 }
-
-// A real fits a field of 10 columns with 3 decimals when it is finite and its
-// rounded rendering needs at most 10 characters (below 999999.9995 and above
-// -99999.9995).
-bool fits_real_field(float v) {
-    if (!std::isfinite(v)) return false;
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(v));
-    return n > 0 && n <= 10;
-}
-
-bool fits_integer_field(std::int32_t v) { return std::to_string(v).size() <= 10; }
 
 }  // namespace
 
@@ -131,7 +119,7 @@ RUN_CHECK CHECK_FORM(const FORM_VALUES& form, PROJECT_PARAMETERS& project) {
         {"Azimuth", w.theta_1}, {"Dip", w.theta_2}, {"3rd angle", w.theta_3},
         {"Alpha", w.alpha}};
     for (const auto& r : reals) {
-        if (!fits_real_field(r.v)) {
+        if (!FITS_REAL_FIELD(r.v)) {
             return refuse(std::string(r.name) +
                               " cannot be written in the input file: it must be a finite number"
                               " from -99999.999 to 999999.999",
@@ -144,7 +132,7 @@ RUN_CHECK CHECK_FORM(const FORM_VALUES& form, PROJECT_PARAMETERS& project) {
         {"Output option 2", w.OUTPUT_OPTIONS[1]}, {"Output option 3", w.OUTPUT_OPTIONS[2]},
         {"Output option 4", w.OUTPUT_OPTIONS[3]}};
     for (const auto& i : ints) {
-        if (!fits_integer_field(i.v)) {
+        if (!FITS_INTEGER_FIELD(i.v)) {
             return refuse_text(std::string(i.name) +
                                    " cannot be written in the input file: it must have at most"
                                    " 10 characters",
@@ -174,8 +162,10 @@ RUN_CHECK READ_RUN_COUNT(const std::string& answer, std::int32_t& nmc) {
         if (value > std::numeric_limits<std::int32_t>::max()) { ok = false; break; }
     }
     if (!ok || negative || value < 1) {
+        std::string shown = answer;
+        while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\t')) shown.pop_back();
         return refuse_text("Number of MC runs should be a whole number of at least 1",
-                           " Wrong number of MC runs:", answer);
+                           " Wrong number of MC runs:", shown);
     }
     nmc = static_cast<std::int32_t>(value);
     return RUN_CHECK{};

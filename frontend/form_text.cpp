@@ -1,8 +1,8 @@
 // The texts of the form's value fields.
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
+#include "fileio/field_format.h"
 #include "frontend/project.h"
 
 namespace vostik {
@@ -19,9 +19,8 @@ std::string right_aligned(std::string s, std::size_t width) {
 std::string FORM_REAL_TEXT(float value) {
     if (std::isnan(value)) return right_aligned("NaN", 10);
     if (std::isinf(value)) return right_aligned(value < 0 ? "-Infinity" : "Infinity", 10);
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%10.4f", static_cast<double>(value));
-    if (n > 0 && n <= 10) return std::string(buf, static_cast<std::size_t>(n));
+    std::string field(10, ' ');
+    if (fileio::FORMAT_FIXED_FIELD(field.data(), 10, 4, static_cast<double>(value))) return field;
     // Too wide for 10 columns with 4 decimals: the shortest text that reads
     // back as the same single-precision number, so that the run reads what
     // the project holds (a row of asterisks would read back as 0).

@@ -1,6 +1,9 @@
-// Renders the data fields of the input file's lines.
-#include <cstdio>
+// Renders the data fields of the input file's lines with the file layer's
+// field kinds, so that the front end writes exactly what the generator reads.
+#include <cmath>
+#include <string>
 
+#include "fileio/field_format.h"
 #include "frontend/record_fields.h"
 
 namespace vostik {
@@ -8,10 +11,9 @@ namespace vostik {
 std::string INT_FIELDS(int width, std::initializer_list<std::int32_t> values) {
     std::string s;
     for (std::int32_t v : values) {
-        std::string d = std::to_string(v);
-        if (static_cast<int>(d.size()) > width) d.assign(static_cast<std::size_t>(width), '*');
-        s.append(static_cast<std::size_t>(width) - d.size(), ' ');
-        s += d;
+        std::string field(static_cast<std::size_t>(width), ' ');
+        fileio::FORMAT_INTEGER_FIELD(field.data(), width, v);
+        s += field;
     }
     return s;
 }
@@ -19,12 +21,23 @@ std::string INT_FIELDS(int width, std::initializer_list<std::int32_t> values) {
 std::string REAL_FIELDS(std::initializer_list<float> values) {
     std::string s;
     for (float v : values) {
-        char buf[64];
-        int n = std::snprintf(buf, sizeof buf, "%10.3f", static_cast<double>(v));
-        if (n > 10) n = std::snprintf(buf, sizeof buf, "**********");
-        s.append(buf, static_cast<std::size_t>(n));
+        std::string field(10, ' ');
+        fileio::FORMAT_FIXED_FIELD(field.data(), 10, 3, static_cast<double>(v));
+        s += field;
     }
     return s;
+}
+
+bool FITS_REAL_FIELD(float value) {
+    // Not-a-number and infinity have renderings, but no number to run on.
+    if (!std::isfinite(value)) return false;
+    char field[10];
+    return fileio::FORMAT_FIXED_FIELD(field, 10, 3, static_cast<double>(value));
+}
+
+bool FITS_INTEGER_FIELD(std::int32_t value) {
+    char field[10];
+    return fileio::FORMAT_INTEGER_FIELD(field, 10, value);
 }
 
 }  // namespace vostik

@@ -1,6 +1,7 @@
 #pragma once
 // Data fields of the project file and inputdata.dat: integers right-aligned in
-// their columns, reals in 10 columns with 3 decimals.
+// their columns, reals in 10 columns with 3 decimals. A value too wide for its
+// field would be written as asterisks; the run refuses such values first.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -9,5 +10,11 @@ namespace vostik {
 
 std::string INT_FIELDS(int width, std::initializer_list<std::int32_t> values);
 std::string REAL_FIELDS(std::initializer_list<float> values);
+
+// Whether a value can be written in its field: a real in 10 columns with 3
+// decimals (finite, from -99999.999 to 999999.999 once rounded), an integer
+// in 10 columns.
+bool FITS_REAL_FIELD(float value);
+bool FITS_INTEGER_FIELD(std::int32_t value);
 
 }  // namespace vostik

@@ -143,3 +143,14 @@ TEST(FieldStatistics, PackedLengthAndPositionIn64Bits) {
     EXPECT_EQ(STATISTICS_BYTES({true, false, true}, 2147483647), 16 * 2147483647LL);
     EXPECT_EQ(STATISTICS_BYTES(all, -3), 0);
 }
+
+TEST(FieldStatistics, PackedColumnOfAPosition) {
+    std::int64_t p = 1;
+    for (std::int64_t j = 1; j <= 2000; ++j)
+        for (std::int64_t i = 1; i <= j; ++i, ++p) ASSERT_EQ(PACKED_COLUMN(p), j) << p;
+    for (std::int64_t j : {46340LL, 46341LL, 2147483646LL}) {
+        EXPECT_EQ(PACKED_COLUMN(PACKED_POSITION(1, j)), j);
+        EXPECT_EQ(PACKED_COLUMN(PACKED_POSITION(j, j)), j);
+        EXPECT_EQ(PACKED_COLUMN(PACKED_POSITION(j, j) + 1), j + 1);
+    }
+}

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "engine/write_run_results.h"
+#include "fileio/failure.h"
 #include "tests/engine/output_test_support.h"
 
 using namespace vostik;
@@ -86,4 +87,25 @@ TEST(WriteRunResults, FilesSizesAndEndLines) {
             EXPECT_EQ(wd.size("Cov_GG_unfmt.out"), 8u * (n * (n + 1) / 2) + 8);
         }
     }
+}
+
+// A covariance request the memory cannot hold: the realization file is
+// complete, then the run ends with error 41 before any statistics file, the
+// grid or the end lines.
+TEST(WriteRunResults, InsufficientMemoryAfterCompleteRealizationFiles) {
+    InTempDir wd;
+    const std::int32_t nx = 2000, ny = 1000;
+    EngineRun run = synthetic_run(nx, ny, 1, 0, {1, 1, 1, 2});
+    fileio::OPEN_TEXT_FILE(DEBUG_UNIT, "Debug.info");
+    std::vector<double> g(static_cast<std::size_t>(nx) * ny, 0.5), y;
+    try {
+        WRITE_RUN_RESULTS(run, g, y);
+        ADD_FAILURE() << "no error";
+    } catch (const fileio::RunTimeError& e) {
+        EXPECT_EQ(e.number(), fileio::INSUFFICIENT_MEMORY);
+    }
+    fileio::CLOSE_ALL_FILES();
+    EXPECT_EQ(wd.files(), (std::vector<std::string>{"Debug.info", "G_Fields_unfmt.out"}));
+    EXPECT_EQ(wd.size("G_Fields_unfmt.out"), 8u * nx * ny + 8);
+    EXPECT_EQ(wd.size("Debug.info"), 0u);
 }

@@ -177,12 +177,19 @@ TEST(GuiScript, HelpEntriesReportMissingDocumentsAndFailingOpener) {
     fs::remove_all(dir);
 }
 
-TEST(GuiScript, ProjectEntriesAnswerBeforeTheProjectsExist) {
+TEST(GuiScript, ProjectEntriesOpenTheirDialogs) {
     const fs::path dir = work_dir();
-    const ProgramRun r = run(GUI, dir, "answer ok\nmenu Project/New project\nmenu Project/Existing project\nanswer ok\nclose\n");
+    // Cancel everywhere: the empty project name and the exponential model for
+    // a new project; nothing chosen, nothing done for an existing one.
+    const ProgramRun r = run(GUI, dir, "menu Project/New project\ncancel\ncancel\n"
+                                       "menu Project/Existing project\ncancel\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"New project: not available in this version yet.\" -> ok"));
-    EXPECT_TRUE(contains(r.log, "dialog message \"Existing project: not available in this version yet.\" -> ok"));
+    EXPECT_TRUE(contains(r.log, "dialog text \"Project name\" \"\" -> cancel")) << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog list \" Model Selection\" "
+                                "\"Exponential|Spherical|Gaussian|Matern|TPV_exp|TPV_gauss\" preset 1 -> cancel 1"))
+        << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog file \"Choose the project file name\" \"*.proj\" \"\" -> cancel")) << r.log;
+    EXPECT_TRUE(contains(r.out, " New file name:\n")) << r.out;
     fs::remove_all(dir);
 }
 

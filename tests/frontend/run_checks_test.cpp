@@ -182,6 +182,7 @@ TEST(RunCount, WholeNumbersOfAtLeastOne) {
         {"2147483647", true, 2147483647},
         {"", false, 0}, {"   ", false, 0}, {"0", false, 0}, {"-3", false, 0}, {"2.5", false, 0},
         {"ten", false, 0}, {"2147483648", false, 0}, {"5x", false, 0}, {"+", false, 0},
+        {"   0      ", false, 0},
     };
     for (const auto& c : cases) {
         std::int32_t nmc = -7;
@@ -190,7 +191,9 @@ TEST(RunCount, WholeNumbersOfAtLeastOne) {
         EXPECT_EQ(nmc, c.ok ? c.nmc : -7) << '"' << c.answer << '"';
         if (!c.ok) {
             EXPECT_EQ(r.message, "Number of MC runs should be a whole number of at least 1");
-            EXPECT_EQ(r.value_text, c.answer);
+            std::string shown = c.answer;
+            while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+            EXPECT_EQ(r.value_text, shown);  // trailing blanks of the dialog's text cut
         }
     }
 }

@@ -11,6 +11,9 @@ Pair counts must agree exactly, lags and semivariances to the rounding of
 their 4-digit fields.
 
 usage: check_exp_vg.py VARIO_TOOL
+       check_exp_vg.py --existing DIR NAME R NX NY NZ DX DY DZ
+         checks DIR/NAME.Exp_Vg, written by the front end itself, against
+         realization R of DIR/G_Fields.out
 """
 import os
 import subprocess
@@ -60,7 +63,48 @@ def half_unit(text):
     return 0.5 * 10.0 ** (exp - 4)
 
 
+def check_file(exp_vg, val, nx, ny, nz, dx, dy, dz):
+    """Compares an .Exp_Vg file with numpy's variogram; returns the failures."""
+    nb_lag, n, lag, sq = numpy_variogram(val, nx, ny, nz, dx, dy, dz)
+    with open(exp_vg, newline="") as f:
+        text = f.read()
+    lines = text.split("\r\n")
+    assert lines[0] == "   N      Lag        Exp_Var        NB_points", lines[0]
+    assert lines[-1] == ""
+    rows = lines[1:-1]
+    expected_classes = [c + 1 for c in range(nb_lag) if n[c] > 0]
+    got_classes = [int(r[0:5]) for r in rows]
+    grid = "{}x{}x{} d=({}, {}, {})".format(nx, ny, nz, dx, dy, dz)
+    if got_classes != expected_classes:
+        print("FAIL", grid, "classes", got_classes, "expected", expected_classes)
+        return 1
+    failures = 0
+    for row, c in zip(rows, got_classes):
+        assert len(row) == 41 or int(row[-9:]) >= 10 ** 9, repr(row)
+        lag_text, v_text, count = row[7:17], row[19:29], int(row[32:])
+        ref_lag = lag[c - 1] / n[c - 1]
+        ref_v = sq[c - 1] / n[c - 1] * 0.5
+        ok = (count == n[c - 1]
+              and abs(float(lag_text) - ref_lag) <= half_unit(lag_text) * 1.0001
+              and abs(float(v_text) - ref_v) <= half_unit(v_text) * 1.0001)
+        if not ok:
+            print("FAIL", grid, "row", repr(row), "numpy:", n[c - 1], ref_lag, ref_v)
+            failures += 1
+    print("ok" if not failures else "FAIL", grid, "classes", len(rows), "pairs", int(n.sum()))
+    return failures
+
+
+def existing(args):
+    d, name, r = args[0], args[1], int(args[2])
+    nx, ny, nz = (int(a) for a in args[3:6])
+    dx, dy, dz = (float(a) for a in args[6:9])
+    val = np.array(read_g_fields(os.path.join(d, "G_Fields.out"), nx * ny * nz, r))
+    return 1 if check_file(os.path.join(d, name + ".Exp_Vg"), val, nx, ny, nz, dx, dy, dz) else 0
+
+
 def main():
+    if sys.argv[1] == "--existing":
+        return existing(sys.argv[2:])
     tool = sys.argv[1]
     rng = np.random.default_rng(20261214)
     failures = 0
@@ -74,32 +118,8 @@ def main():
                             str(dy), str(dz), "2", "check", "1", "1", "0.001", "10",
                             "0.5", "0", "0", "0"], check=True)
             val = np.array(read_g_fields(path, n_cells, 2))
-            nb_lag, n, lag, sq = numpy_variogram(val, nx, ny, nz, dx, dy, dz)
-            with open(os.path.join(tmp, "check.Exp_Vg"), newline="") as f:
-                text = f.read()
-            lines = text.split("\r\n")
-            assert lines[0] == "   N      Lag        Exp_Var        NB_points", lines[0]
-            assert lines[-1] == ""
-            rows = lines[1:-1]
-            expected_classes = [c + 1 for c in range(nb_lag) if n[c] > 0]
-            got_classes = [int(r[0:5]) for r in rows]
-            grid = "{}x{}x{} d=({}, {}, {})".format(nx, ny, nz, dx, dy, dz)
-            if got_classes != expected_classes:
-                print("FAIL", grid, "classes", got_classes, "expected", expected_classes)
-                failures += 1
-                continue
-            for row, c in zip(rows, got_classes):
-                assert len(row) == 41 or int(row[-9:]) >= 10 ** 9, repr(row)
-                lag_text, v_text, count = row[7:17], row[19:29], int(row[32:])
-                ref_lag = lag[c - 1] / n[c - 1]
-                ref_v = sq[c - 1] / n[c - 1] * 0.5
-                ok = (count == n[c - 1]
-                      and abs(float(lag_text) - ref_lag) <= half_unit(lag_text) * 1.0001
-                      and abs(float(v_text) - ref_v) <= half_unit(v_text) * 1.0001)
-                if not ok:
-                    print("FAIL", grid, "row", repr(row), "numpy:", n[c - 1], ref_lag, ref_v)
-                    failures += 1
-            print("ok", grid, "classes", len(rows), "pairs", int(n.sum()))
+            failures += check_file(os.path.join(tmp, "check.Exp_Vg"), val, nx, ny, nz, dx, dy,
+                                   dz)
     if failures:
         print(failures, "failures")
         return 1

@@ -26,8 +26,16 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path HARNESS = fs::path(VOSTIK_BINARY_DIR) / "tests" / "frontend" / "plot_routines" / "plot_harness";
-const fs::path CHECK_FIGURES =
-    fs::path(VOSTIK_SOURCE_DIR) / "tests" / "frontend" / "outside" / "check_figures.py";
+const fs::path OUTSIDE = fs::path(VOSTIK_SOURCE_DIR) / "tests" / "frontend" / "outside";
+
+// Runs an outside check script with Debian's python; its output goes to
+// `report` in `dir`. True when the script passes.
+bool outside_check(const fs::path& dir, const std::string& script, const std::string& args,
+                   const std::string& report) {
+    const std::string command = "/usr/bin/python3 " + (OUTSIDE / script).string() + " " + args +
+                                " > " + (dir / report).string() + " 2>&1";
+    return std::system(command.c_str()) == 0;
+}
 
 struct ProgramRun {
     int status = -1;
@@ -189,9 +197,15 @@ TEST(PlotRoutinesGui, VariogramMapPrintAndExport) {
                           "dislin_1.tif", "K_Dis.vtk"})
         EXPECT_TRUE(fs::exists(dir / f)) << f;
     EXPECT_FALSE(fs::exists(dir / "dislin_2.pdf"));
-    const std::string check = "/usr/bin/python3 " + CHECK_FIGURES.string() + " " + dir.string() +
-                              " > " + (dir / "figures.txt").string() + " 2>&1";
-    EXPECT_EQ(std::system(check.c_str()), 0) << vostik::test::read_file(dir / "figures.txt");
+    EXPECT_TRUE(outside_check(dir, "check_figures.py", dir.string(), "figures.txt"))
+        << vostik::test::read_file(dir / "figures.txt");
+    // numpy recomputes the variogram file, vtk reads K_Dis.vtk.
+    EXPECT_TRUE(outside_check(dir, "check_exp_vg.py", "--existing " + dir.string() + " demo 2 40 40 1 2.5 2.0 1.0",
+                              "exp_vg.txt"))
+        << vostik::test::read_file(dir / "exp_vg.txt");
+    EXPECT_TRUE(outside_check(dir, "check_vtk.py", "--existing " + dir.string() + " 40 40 1 2.5 2.0 1.0",
+                              "vtk.txt"))
+        << vostik::test::read_file(dir / "vtk.txt");
 
     // Snapshots: red curve and blue points; an empty area; a coloured map.
     const Pixels vario = drawing_area_pixels(dir / "vario.png");

@@ -1,0 +1,43 @@
+// The mesh panel of the parameter form: the names of the six grid values in
+// one column and their value fields in the next.
+#include "frontend/kit/widgets.h"
+#include "frontend/project_routines.h"
+#include "frontend/shared_state.h"
+#if __has_include("frontend/kit/plot.h")
+#include "frontend/kit/plot.h"
+#define VOSTIK_HAVE_PLOT_KIT 1
+#endif
+
+namespace vostik {
+
+void MESH_PANEL() {
+    MYDATA::WindowIds& win = MYDATA::WINDOW_IDS;
+    MYDATA::FormIds& ids = MYDATA::FORM_IDS;
+    win.PANEL_PARENT = win.MAIN_FORM;
+
+    // Names column.
+    kit::swgwin(10, 10, 120, 300);
+    win.MESH_NAMES = kit::wgbas(win.PANEL_PARENT, "VERT");
+#ifdef VOSTIK_HAVE_PLOT_KIT
+    // No plot is open here: the kit only warns about the level.
+    kit::erase();
+#endif
+    kit::wgtxt(win.MESH_NAMES, " Mesh Par.");  // in the font left by the window or the last form
+    kit::swgfnt(" Arial ", 16);
+    for (const std::string& name : MYDATA::CL1) kit::wgtxt(win.MESH_NAMES, name);
+    kit::swgfnt("Arial Bold", 16);
+
+    // Values column, right of the names.
+    kit::swgwin(140, 10, 80, 200);
+    win.MESH_VALUES = kit::wgbas(win.PANEL_PARENT, "VERT");
+    kit::wgtxt(win.MESH_VALUES, "  VALUES");
+    kit::swgfnt("Arial ", 16);
+    ids.XMAX = kit::wgtxt(win.MESH_VALUES, FORM_REAL_TEXT(MYGLOB::XMAX));
+    ids.NX = kit::wgtxt(win.MESH_VALUES, FORM_COUNT_TEXT(MYGLOB::NX));
+    ids.YMAX = kit::wgtxt(win.MESH_VALUES, FORM_REAL_TEXT(MYGLOB::YMAX));
+    ids.NY = kit::wgtxt(win.MESH_VALUES, FORM_COUNT_TEXT(MYGLOB::NY));
+    ids.ZMAX = kit::wgtxt(win.MESH_VALUES, FORM_REAL_TEXT(MYGLOB::ZMAX));
+    ids.NZ = kit::wgtxt(win.MESH_VALUES, FORM_COUNT_TEXT(MYGLOB::NZ));
+}
+
+}  // namespace vostik

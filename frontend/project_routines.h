@@ -1,0 +1,36 @@
+#pragma once
+// The routines that build the parameter form, create and reopen projects and
+// run the generator, on the front end's shared state (MYGLOB, MYDATA). Every
+// one runs on the front end's one thread inside the kit's event loop.
+#include <string>
+#include <vector>
+
+#include "frontend/project.h"
+
+namespace vostik {
+
+// The project parameters of the shared state, and back.
+PROJECT_PARAMETERS PROJECT_FROM_SHARED();
+void PROJECT_TO_SHARED(const PROJECT_PARAMETERS& p);
+// The project name of the shared state: FILE_NAME(1:FILE_NAME_LEN).
+std::string SHARED_PROJECT_NAME();
+void SET_SHARED_PROJECT_NAME(const std::string& name);
+
+// Console lines in free format.
+void PRINT_CONSOLE_LINES(const std::vector<CONSOLE_LINE>& lines);
+void PRINT_CONSOLE_TEXT(const std::string& text);
+// A refused press or answer: its message box, then its console line.
+void REPORT_REFUSAL(const RUN_CHECK& refusal);
+
+// The form: the mesh panel (names and values of the grid), the parameter
+// panel of the project's model with the button column (PARAM), and both
+// together for a reopened project (NEW_DATA).
+void MESH_PANEL();
+void PARAM(int& x, int& y, int& w, int& h);
+void NEW_DATA();
+void BUTTON_COLUMN();
+
+// The run button "Vostik".
+void RUN_QZ();
+
+}  // namespace vostik

@@ -1,0 +1,433 @@
+// Drives vostik_gui headless through the kit's scripted mode: new and
+// reopened projects, the run button's checks, the two files it writes, and
+// the generator it starts (a stub that records what it saw, and once the real
+// vostik_engine).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path GUI = fs::path(VOSTIK_BINARY_DIR) / "frontend" / "vostik_gui";
+const fs::path ENGINE = fs::path(VOSTIK_BINARY_DIR) / "engine" / "vostik_engine";
+
+std::string read_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_bytes(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct ProgramRun {
+    int status = -1;
+    std::string out, err, log;
+};
+
+struct Work {
+    fs::path dir;
+    Work() {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("vostik_projects_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "bin");
+    }
+    ~Work() {
+        if (!testing::Test::HasFailure()) fs::remove_all(dir);
+    }
+
+    // A stand-in generator in dir/bin: records its working directory, its
+    // argument count and the input file it found, then ends with `status`.
+    void stub_engine(int status, const fs::path& where = {}) const {
+        const fs::path p = (where.empty() ? dir / "bin" : where) / "vostik_engine";
+        write_bytes(p, "#!/bin/sh\npwd >> \"" + (dir / "engine_cwd.txt").string() + "\"\necho \"$#\" >> \"" +
+                           (dir / "engine_args.txt").string() + "\"\ncp inputdata.dat \"" +
+                           (dir / "engine_input.dat").string() + "\"\nexit " + std::to_string(status) + "\n");
+        fs::permissions(p, fs::perms::owner_all);
+    }
+
+    // Runs `program` (vostik_gui) in `cwd` (the work dir by default) with
+    // `script`; PATH starts with dir/bin.
+    ProgramRun run(const std::string& script, const fs::path& program = GUI, fs::path cwd = {}) const {
+        if (cwd.empty()) cwd = dir;
+        write_bytes(dir / "script.txt", script);
+        std::map<std::string, std::string> vars;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const auto eq = entry.find('=');
+            if (eq != std::string::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
+        }
+        vars["QT_QPA_PLATFORM"] = "offscreen";
+        vars["VOSTIK_GUI_SCRIPT"] = (dir / "script.txt").string();
+        vars["VOSTIK_GUI_LOG"] = (dir / "log.txt").string();
+        vars["PATH"] = (dir / "bin").string() + ":/usr/bin:/bin";
+        std::vector<std::string> entries;
+        for (const auto& [k, v] : vars) entries.push_back(k + "=" + v);
+        std::vector<char*> envp;
+        for (auto& e : entries) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const std::string prog = program.string();
+        const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
+        fs::remove(dir / "log.txt");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(cwd.c_str()) != 0 || !freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
+                _exit(127);
+            char* argv[] = {const_cast<char*>(prog.c_str()), nullptr};
+            execve(prog.c_str(), argv, envp.data());
+            _exit(127);
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        ProgramRun r;
+        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        r.out = read_bytes(out);
+        r.err = read_bytes(err);
+        r.log = read_bytes(dir / "log.txt");
+        return r;
+    }
+};
+
+std::vector<std::string> crlf_lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back("<no CR LF>" + bytes.substr(start));
+            break;
+        }
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// Widget ids of the first form of a session: the main window takes 1 to 11.
+// Mesh values 22 to 27; angles 33 to 35; second row 39, 40; third row 44 to
+// 46 (44, 45 for Matern); then the box and alpha.
+struct FirstForm {
+    int XMAX = 22, NX = 23, YMAX = 24, NY = 25, ZMAX = 26, NZ = 27;
+    int SILL = 39, NUGGET = 40, THIRD0 = 44, THIRD1 = 45, THIRD2 = 46, BOX = 48, ALPHA = 50;
+};
+
+const char* NEW_TPV_EXP = "menu Project/New project\nanswer aquifer\nanswer 5\n";
+
+}  // namespace
+
+TEST(GuiProjects, NewProjectRunWritesBothFilesAndStartsTheGenerator) {
+    Work w;
+    w.stub_engine(0);
+    const ProgramRun r = w.run(
+        "menu Project/New project\nanswer aquifer\nanswer Exponential\n"
+        "press Vostik\nanswer 20\nanswer ok\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog text \"Project name\" \"\" -> \"aquifer\"")) << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog list \" Model Selection\" "
+                                "\"Exponential|Spherical|Gaussian|Matern|TPV_exp|TPV_gauss\" preset 1 -> 1"))
+        << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog text \"Number of MC runs:\" \"\" -> \"20\"")) << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"End of field generation !\" -> ok")) << r.log;
+
+    // The generator ran once, in the working directory, without arguments,
+    // and found the input file already written.
+    EXPECT_EQ(read_bytes(w.dir / "engine_cwd.txt"), fs::canonical(w.dir).string() + "\n");
+    EXPECT_EQ(read_bytes(w.dir / "engine_args.txt"), "0\n");
+    const std::string proj = read_bytes(w.dir / "aquifer.proj");
+    const std::string input = read_bytes(w.dir / "inputdata.dat");
+    EXPECT_EQ(read_bytes(w.dir / "engine_input.dat"), input);
+
+    // Both files: 32 CR LF lines, the same but for the seed of line 25.
+    const auto pl = crlf_lines(proj), il = crlf_lines(input);
+    ASSERT_EQ(pl.size(), 32u) << proj;
+    ASSERT_EQ(il.size(), 32u) << input;
+    EXPECT_EQ(proj.size(), input.size());
+    for (std::size_t i = 0; i < 32; ++i) {
+        if (i != 24) { EXPECT_EQ(pl[i], il[i]) << "line " << i + 1; }
+    }
+    EXPECT_EQ(pl[2], "        40        40         1");
+    EXPECT_EQ(pl[5], "     2.500     2.000     0.100");
+    EXPECT_EQ(pl[8], "         0");
+    EXPECT_EQ(pl[11], "         1");
+    EXPECT_EQ(pl[14], "     1.000     0.001     0.000");
+    EXPECT_EQ(pl[17], "     1.200     1.200     1.200     5.000");
+    EXPECT_EQ(pl[20], "     0.000     0.000     0.000");
+    EXPECT_EQ(pl[27], "         0     1.250");
+    EXPECT_EQ(pl[31], "         1         0         1         1");
+    for (const auto& l : {pl[24], il[24]}) {
+        ASSERT_EQ(l.size(), 30u);
+        EXPECT_EQ(l.substr(0, 10), "        20");
+        const int seed = std::stoi(l.substr(10));
+        EXPECT_GE(seed, 0);
+        EXPECT_LE(seed, 86399);
+    }
+    // The accented e of "Matern" is the single byte 0xE9, on lines 11 and 13.
+    EXPECT_EQ(pl[10].size(), 114u);
+    EXPECT_EQ(pl[12].size(), 103u);
+    EXPECT_TRUE(contains(pl[10], "Mat\xE9rn;"));
+    EXPECT_TRUE(contains(pl[12], "[Mat\xE9rn parameter"));
+
+    // The console: name, summary, files, generator.
+    for (const char* line : {" New file name:aquifer\n", " ....... QZ Data ...................\n",
+                             " .. Covariance model: Exponential \n", " ... Saved to:aquifer.proj\n",
+                             " Call generator ...\n", " End generator ...\n"}) {
+        EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+    }
+    EXPECT_FALSE(contains(r.out, "Sub Gaussian distribution:")) << r.out;
+    EXPECT_TRUE(contains(r.out + r.err, "Warning in erase: called at level 0")) << r.out << r.err;
+}
+
+TEST(GuiProjects, GeneratorFailureIsReportedAndThePlotsWait) {
+    Work w;
+    w.stub_engine(0);
+    // A first run succeeds; the second fails with status 5: the plot buttons
+    // then answer "Run generator first !!" again.
+    std::string script = std::string(NEW_TPV_EXP) +
+                         "press Vostik\nanswer 2\nanswer ok\n"
+                         "echo second run\n";
+    write_bytes(w.dir / "script_part2.txt", "");
+    ProgramRun r = w.run(script + "close\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"End of field generation !\" -> ok")) << r.log;
+
+    w.stub_engine(5);
+    r = w.run(std::string(NEW_TPV_EXP) + "press Vostik\nanswer 2\nanswer ok\npress VarioG\nanswer ok\n"
+              "press 2D Map\nanswer ok\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    const std::string engine = (w.dir / "bin" / "vostik_engine").string();
+    EXPECT_FALSE(contains(r.log, "End of field generation !")) << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"The generator vostik_engine failed with exit status 5: see its "
+                                "messages on the console\" -> ok"))
+        << r.log;
+    EXPECT_TRUE(contains(r.log, "press VarioG\ndialog message \"Run generator first !!\" -> ok")) << r.log;
+    EXPECT_TRUE(contains(r.log, "press 2D Map\ndialog message \"Run generator first !!\" -> ok")) << r.log;
+    // The files were written all the same.
+    EXPECT_TRUE(fs::exists(w.dir / "aquifer.proj"));
+    EXPECT_TRUE(fs::exists(w.dir / "inputdata.dat"));
+
+    // No generator at all.
+    fs::remove(w.dir / "bin" / "vostik_engine");
+    r = w.run(std::string(NEW_TPV_EXP) + "press Vostik\nanswer 2\nanswer ok\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"The generator vostik_engine could not be started: No such file "
+                                "or directory\" -> ok"))
+        << r.log;
+}
+
+TEST(GuiProjects, GeneratorBesideTheProgramComesFirst) {
+    Work w;
+    w.stub_engine(7);  // the one on PATH fails
+    fs::create_directories(w.dir / "app");
+    fs::copy_file(GUI, w.dir / "app" / "vostik_gui");
+    w.stub_engine(0, w.dir / "app");
+    const ProgramRun r = w.run(std::string(NEW_TPV_EXP) + "press Vostik\nanswer 1\nanswer ok\nclose\n",
+                               w.dir / "app" / "vostik_gui");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"End of field generation !\" -> ok")) << r.log;
+}
+
+TEST(GuiProjects, FailedChecksKeepTheFormAndWriteNothing) {
+    Work w;
+    w.stub_engine(0);
+    FirstForm f;
+    // TPV exponential on 100 x 80 with 40 x 40 cells: the largest cell is 2.5.
+    const std::string t0 = "type " + std::to_string(f.THIRD0) + " ";
+    const std::string t1 = "type " + std::to_string(f.THIRD1) + " ";
+    const std::string t2 = "type " + std::to_string(f.THIRD2) + " ";
+    const std::string script = std::string(NEW_TPV_EXP) + "dump\n" +
+        t0 + "2.4\npress Vostik\nanswer ok\n" +        // check 1 beyond its bound
+        t0 + "2.5\n" + t1 + "80.5\npress Vostik\nanswer ok\n" +  // check 1 at, check 2 beyond
+        t1 + "80\n" + t2 + "0.5\npress Vostik\nanswer ok\n" +    // check 2 at, check 3 at
+        t2 + "0\npress Vostik\nanswer ok\n" +                    // Hurst of 0
+        t2 + "0.49\ntype " + std::to_string(f.ALPHA) + " 2.01\npress Vostik\nanswer ok\n" +
+        "type " + std::to_string(f.ALPHA) + " 2.0\ntype " + std::to_string(f.NX) + " 0\npress Vostik\nanswer ok\n" +
+        "type " + std::to_string(f.NX) + " 40\ntype " + std::to_string(f.SILL) + " 1e7\npress Vostik\nanswer ok\n" +
+        "type " + std::to_string(f.SILL) + " 1\npress Vostik\nanswer 0\nanswer ok\n" +  // run count 0
+        "press Vostik\nanswer 2.5\nanswer ok\n" +
+        "press Vostik\nanswer 3\nanswer ok\nclose\n";
+    const ProgramRun r = w.run(script);
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_TRUE(contains(r.log, "widget 44 text parent 43 ")) << r.log;
+    const char* messages[] = {
+        "Lower cut should be greater than cell size !", "Upper cut should be smaller than domain size !",
+        "Hurst should be <0.5", "Hurst should be >0", "Alpha should be >1.0 and <2.0", "Nx should be at least 1",
+        "Sill cannot be written in the input file: it must be a finite number from -99999.999 to 999999.999",
+        "Number of MC runs should be a whole number of at least 1"};
+    std::size_t at = 0;
+    for (const char* m : messages) {
+        const std::size_t found = r.log.find("dialog message \"" + std::string(m) + "\" -> ok", at);
+        EXPECT_NE(found, std::string::npos) << m << "\n" << r.log;
+        if (found != std::string::npos) at = found;
+    }
+    for (const char* line : {" Lower cut should be greater than cell size ! 2.4\n",
+                             " Upper cut greater than domain size ! 80.5\n", "  Wrong Hust value h<0.50 0.5\n",
+                             "  Wrong Hurst value h>0 0\n", "  Wrong alpah value  2.01\n", "  Wrong Nx value 0\n",
+                             "  Wrong number of MC runs: 0\n", "  Wrong number of MC runs: 2.5\n"}) {
+        EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+    }
+    // Only the last press wrote and ran: one generator start, with 3 runs.
+    EXPECT_EQ(read_bytes(w.dir / "engine_args.txt"), "0\n");
+    const auto lines = crlf_lines(read_bytes(w.dir / "aquifer.proj"));
+    ASSERT_EQ(lines.size(), 32u);
+    EXPECT_EQ(lines[14], "     1.000     0.001     0.980");
+    EXPECT_EQ(lines[17], "    80.000    80.000    80.000     2.500");
+    EXPECT_EQ(lines[24].substr(0, 10), "         3");
+    EXPECT_EQ(lines[27], "         0     2.000");
+    EXPECT_TRUE(contains(r.log, "dialog message \"End of field generation !\" -> ok")) << r.log;
+}
+
+TEST(GuiProjects, ReopenedProjectKeepsItsValues) {
+    Work w;
+    w.stub_engine(0);
+    // A Matern project with measurements and output options of its own, in
+    // the working directory; chosen from another folder.
+    const std::string proj =
+        "% MESH DEFINITION (Number of elements along x, y and z directions)\r\n"
+        "%        *         *         * \r\n"
+        "        50        20         2\r\n"
+        "% CELL SIZE DEFINITION (Size of elements along x, y and z directions)\r\n"
+        "%        *         *         * \r\n"
+        "     2.000     4.000     0.500\r\n"
+        "% NUMBER OF MEASUREMENTS OF G\r\n"
+        "%        *         \r\n"
+        "         3\r\n"
+        "% DEFINITION OF THE COVARIANCE MODEL\r\n"
+        "% First, the covariance type : 1: Expo; 3: spher; 4: Gaussn; 5: Mat\xE9rn; 6: TPV (expo modes); 7: TPV (Gauss modes).\r\n"
+        "         5\r\n"
+        "% [Covariance at distance 0], [nugget], [Mat\xE9rn parameter (if cov type = 5); 2H (if cov type = 6 or 7)]\r\n"
+        "%        *         *         * \r\n"
+        "     2.000     0.100     1.500\r\n"
+        "% Correlation lengths: [a1], [a2], [a3], [a1_lower (if cov type = 6 or 7)]\r\n"
+        "%        *         *         *        *\r\n"
+        "     6.000     6.000     6.000     5.000\r\n"
+        "% Anisotropy angles theta_1, theta_2, theta_3\r\n"
+        "%        *         *         * \r\n"
+        "    30.000     0.000     0.000\r\n"
+        "% GENERATION OPTIONS\r\n"
+        "%      NMC                seed\r\n"
+        "%        *         *         \r\n"
+        "         7                1234\r\n"
+        "% Y generation scheme (0: no; >0: yes), Alpha\r\n"
+        "%        *         *      \r\n"
+        "         1     1.750\r\n"
+        "% Ouput files (0: no file; 1: .out formatted; 2 .out unformatted; 3: .mat )\r\n"
+        "%   Mean_Y     Cov_Y     Var_Y    Y_real\r\n"
+        "%        *         *         * \r\n"
+        "         0         2         1         3\r\n";
+    write_bytes(w.dir / "site.proj", proj);
+    const ProgramRun r = w.run(
+        "menu Project/Existing project\nanswer /somewhere/else/site.proj\ndump\n"
+        "press Vostik\nanswer 7\nanswer ok\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog file \"Choose the project file name\" \"*.proj\" \"\" -> "
+                                "\"/somewhere/else/site.proj\""))
+        << r.log;
+    for (const char* line : {" ....... READ QZ Data ...................\n", " INPUT file :site.proj\n",
+                             " .. Covariance model: Matern \n", " Matern parameters  : 6 1.5\n"}) {
+        EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+    }
+    EXPECT_TRUE(contains(r.out, " myfile:/somewhere/else/site.proj" + std::string(120 - 25, ' ') + "\n")) << r.out;
+    // The form shows the project: 100 x 80 x 1 on 50 x 20 x 2 cells, the
+    // Matern rows, Sub-Gaussian with alpha 1.75.
+    for (const char* field : {"\"  100.0000\"", "\"   80.0000\"", "\"    1.0000\"", "\"  50\"", "\"  20\"",
+                              "\"   30.0000\"", "\"    2.0000\"", "\"    0.1000\"", "\"    6.0000\"",
+                              "\"    1.5000\"", "\"    1.7500\"", "\"Parameters for Matern Covariance\""}) {
+        EXPECT_TRUE(contains(r.log, field)) << field << "\n" << r.log;
+    }
+    EXPECT_TRUE(contains(r.log, "widget 47 box parent 46 ")) << r.log;
+    EXPECT_TRUE(contains(r.log, "\"2\"")) << r.log;
+    // The run writes back the measurements and options of the file.
+    const auto lines = crlf_lines(read_bytes(w.dir / "site.proj"));
+    ASSERT_EQ(lines.size(), 32u);
+    EXPECT_EQ(lines[2], "        50        20         2");
+    EXPECT_EQ(lines[5], "     2.000     4.000     0.500");
+    EXPECT_EQ(lines[8], "         3");
+    EXPECT_EQ(lines[11], "         5");
+    EXPECT_EQ(lines[14], "     2.000     0.100     1.500");
+    EXPECT_EQ(lines[17], "     6.000     6.000     6.000     5.000");
+    EXPECT_EQ(lines[20], "    30.000     0.000     0.000");
+    EXPECT_EQ(lines[27], "         1     1.750");
+    EXPECT_EQ(lines[31], "         0         2         1         3");
+    EXPECT_TRUE(contains(r.out, " Sub Gaussian distribution: 1.75\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, " Matern parameter   : 6 1.5\n")) << r.out;
+}
+
+TEST(GuiProjects, RefusedNamesAndUnreadableProjectsLeaveTheProject) {
+    Work w;
+    w.stub_engine(0);
+    write_bytes(w.dir / "short.proj", "% only a comment\r\n");
+    const ProgramRun r = w.run(
+        "menu Project/New project\nanswer ../outside\nanswer ok\n"
+        "menu Project/New project\nanswer ..\nanswer ok\n"
+        "menu Project/New project\nanswer good\nanswer 1\n"
+        "menu Project/New project\ncancel\nanswer Spherical\n"  // Cancel keeps the last name
+        "menu Project/Existing project\nanswer /x/missing.proj\nanswer ok\n"
+        "menu Project/Existing project\nanswer noextension\nanswer ok\n"
+        "menu Project/Existing project\nanswer short.proj\nanswer ok\n"
+        "press Vostik\nanswer 1\nanswer ok\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"Project name \\\"../outside\\\" holds a \\\"/\\\": give a plain "
+                                "file name\" -> ok"))
+        << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"Project name \\\"..\\\" is not a file name: give a plain file "
+                                "name\" -> ok"))
+        << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog text \"Project name\" \"good\" -> cancel")) << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"Project file missing.proj not found in the working directory\" -> ok"))
+        << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"\\\"noextension\\\" is not a project file: choose a file "
+                                "name.proj\" -> ok"))
+        << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"Project file short.proj ends after line 1: the line of NX, NY, NZ "
+                                "is missing\" -> ok"))
+        << r.log;
+    EXPECT_FALSE(fs::exists(w.dir / "missing.proj"));
+    EXPECT_EQ(read_bytes(w.dir / "short.proj"), "% only a comment\r\n");
+    // The run wrote the spherical project "good", untouched by the refusals.
+    const auto lines = crlf_lines(read_bytes(w.dir / "good.proj"));
+    ASSERT_EQ(lines.size(), 32u);
+    EXPECT_EQ(lines[11], "         3");
+    EXPECT_FALSE(fs::exists(w.dir / "..proj"));
+    EXPECT_FALSE(fs::exists(w.dir / "outside.proj"));
+}
+
+TEST(GuiProjects, RealGeneratorRunsOnTheWrittenInput) {
+    if (!fs::exists(ENGINE)) GTEST_SKIP() << "no " << ENGINE;
+    Work w;
+    fs::create_symlink(ENGINE, w.dir / "bin" / "vostik_engine");
+    fs::copy_file(fs::path(VOSTIK_SOURCE_DIR) / "examples" / "basic" / "logconductivity.dat",
+                  w.dir / "logconductivity.dat");
+    write_bytes(w.dir / "old.out", "stale output\n");
+    // A small exponential project: 20 x 10 cells, 3 realizations.
+    FirstForm f;
+    const ProgramRun r = w.run("menu Project/New project\nanswer real\nanswer 1\n"
+                               "type " + std::to_string(f.NX) + " 20\ntype " + std::to_string(f.NY) + " 10\n"
+                               "press Vostik\nanswer 3\nanswer ok\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"End of field generation !\" -> ok")) << r.out << r.err << r.log;
+    EXPECT_FALSE(fs::exists(w.dir / "old.out"));  // the generator cleared the previous outputs
+    // When the generator writes its realizations, G_Fields.out holds the three
+    // realizations of the 200 cells after its two header lines.
+    if (fs::exists(w.dir / "G_Fields.out")) {
+        const auto lines = crlf_lines(read_bytes(w.dir / "G_Fields.out"));
+        ASSERT_EQ(lines.size(), 2u + 3u * 200u);
+        EXPECT_EQ(lines[0], "  Field n.      iEle                       G(iEle)");
+        EXPECT_EQ(lines[601].substr(0, 20), "         3       200");
+    }
+}
