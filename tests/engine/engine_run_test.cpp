@@ -177,7 +177,9 @@ TEST_F(EngineRun, BoundaryInputsRun) {
         {{3, "         0"}},
         {{1, "         1         1         1"}},
     };
-    for (const auto& changes : cases) {
+    for (auto changes : cases) {
+        // A 10 x 10 x 1 grid keeps each run short (a case may set its own).
+        changes.insert(changes.begin(), {1, "        10        10         1"});
         write_file(dir.file("inputdata.dat"), input_with(changes));
         const auto r = run();
         EXPECT_EQ(r.status, 0) << r.err;

@@ -2,6 +2,7 @@
 // the search template and table, the neighbour search, kriging of one cell,
 // measurement placement, the driver's progress lines and stops.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -615,6 +616,38 @@ TEST(GenerateFields, Deterministic) {
     in.run_seed = 12345;
     const RunResult c = run_fields(in);
     EXPECT_NE(a.G, c.G);
+}
+
+TEST(GenerateFields, SeedsZeroAndOneGiveTheSameRun) {
+    RunInput in;
+    in.nx = 7, in.ny = 5;
+    in.nmc = 3;
+    in.y_scheme = 2;
+    MinstdGenerator zero, one;
+    in.run_seed = zero.MINSTD_INTEGER(0);
+    const RunResult a = run_fields(in);
+    in.run_seed = one.MINSTD_INTEGER(1);
+    const RunResult b = run_fields(in);
+    EXPECT_EQ(in.run_seed, 48271);
+    EXPECT_EQ(a.G, b.G);
+    EXPECT_EQ(a.Y, b.Y);
+}
+
+TEST(GenerateFields, SameArraysWithAnyThreadCount) {
+    // The table is built by several threads; the fields must not show it.
+    RunInput in;
+    in.nx = 12, in.ny = 9, in.nz = 4;
+    in.cov_type = 6;  // TPV: the costliest table entries
+    in.sill = 0.5, in.shape = 0.4, in.a1 = 6, in.a2 = 3, in.a3 = 2, in.a1_lower = 0.5;
+    in.t1 = 25, in.t2 = 10, in.t3 = -5;
+    in.nmc = 2;
+    const int saved = omp_get_max_threads();
+    omp_set_num_threads(1);
+    const RunResult one = run_fields(in);
+    omp_set_num_threads(4);
+    const RunResult four = run_fields(in);
+    omp_set_num_threads(saved);
+    EXPECT_EQ(one.G, four.G);
 }
 
 }  // namespace
