@@ -13,4 +13,20 @@ void SET_FLOAT_MODE() {
 #endif
 }
 
+std::uint32_t CURRENT_FLOAT_MODE() {
+#if defined(__SSE__) || defined(__x86_64__)
+    return _mm_getcsr();
+#else
+    return 0;
+#endif
+}
+
+void APPLY_FLOAT_MODE(std::uint32_t mode) {
+#if defined(__SSE__) || defined(__x86_64__)
+    _mm_setcsr(mode);
+#else
+    (void)mode;
+#endif
+}
+
 }  // namespace vostik

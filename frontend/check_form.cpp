@@ -48,10 +48,12 @@ RUN_CHECK CHECK_FORM(const FORM_VALUES& form, PROJECT_PARAMETERS& project) {
                                std::string(" Wrong ") + c.name + " value", std::to_string(c.n));
         }
     }
-    const std::int64_t cells = std::int64_t{p.NX} * p.NY * p.NZ;
-    if (cells > std::numeric_limits<std::int32_t>::max()) {
-        return refuse_text("Nx*Ny*Nz should not exceed 2147483647 cells",
-                           " Too many cells:", std::to_string(cells));
+    // Multiplied step by step so that the product cannot leave 64 bits.
+    const std::int64_t most = std::numeric_limits<std::int32_t>::max();
+    const std::int64_t layer = std::int64_t{p.NX} * p.NY;
+    if (layer > most || layer * p.NZ > most) {
+        const std::string count = std::to_string(p.NX) + "*" + std::to_string(p.NY) + "*" + std::to_string(p.NZ);
+        return refuse_text("Nx*Ny*Nz should not exceed 2147483647 cells", " Too many cells:", count);
     }
 
     // The TPV bounds: the largest cell size and the smallest domain length,

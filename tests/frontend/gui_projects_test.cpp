@@ -431,3 +431,53 @@ TEST(GuiProjects, RealGeneratorRunsOnTheWrittenInput) {
         EXPECT_EQ(lines[601].substr(0, 20), "         3       200");
     }
 }
+
+TEST(GuiProjects, NewProjectOfEveryModelWritesItsDefaults) {
+    Work w;
+    w.stub_engine(0);
+    std::string script;
+    for (int item = 1; item <= 6; ++item) {
+        script += "menu Project/New project\nanswer m" + std::to_string(item) + "\nanswer " + std::to_string(item) +
+                  "\npress Vostik\nanswer 4\nanswer ok\n";
+    }
+    const ProgramRun r = w.run(script + "close\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    struct Want { const char* code; const char* line15; const char* line18; const char* model; };
+    const Want want[] = {
+        {"         1", "     1.000     0.001     0.000", "     1.200     1.200     1.200     5.000", "Exponential "},
+        {"         3", "     1.000     0.001     0.000", "     1.200     1.200     1.200     5.000", "Spherical "},
+        {"         4", "     1.000     0.001     0.000", "     1.200     1.200     1.200     5.000", "Gaussian "},
+        {"         5", "     1.000     0.001     0.666", "     1.000     1.000     1.000     5.000", "Matern "},
+        {"         6", "     1.000     0.001     0.666", "    80.000    80.000    80.000     5.000", "TPV exponential "},
+        {"         7", "     1.000     0.001     0.666", "    80.000    80.000    80.000     5.000", "TPV gaussian "},
+    };
+    for (int item = 1; item <= 6; ++item) {
+        SCOPED_TRACE("model item " + std::to_string(item));
+        const auto lines = crlf_lines(read_bytes(w.dir / ("m" + std::to_string(item) + ".proj")));
+        ASSERT_EQ(lines.size(), 32u);
+        const Want& x = want[item - 1];
+        EXPECT_EQ(lines[2], "        40        40         1");
+        EXPECT_EQ(lines[5], "     2.500     2.000     0.100");
+        EXPECT_EQ(lines[11], x.code);
+        EXPECT_EQ(lines[14], x.line15);
+        EXPECT_EQ(lines[17], x.line18);
+        EXPECT_EQ(lines[24].substr(0, 10), "         4");
+        EXPECT_EQ(lines[27], "         0     1.250");
+        EXPECT_EQ(lines[31], "         1         0         1         1");
+        EXPECT_TRUE(contains(r.out, " .. Covariance model: " + std::string(x.model) + "\n")) << r.out;
+    }
+    // The run count answered last is the default of the next press.
+    EXPECT_TRUE(contains(r.log, "dialog text \"Number of MC runs:\" \"4\" -> \"4\"")) << r.log;
+}
+
+TEST(GuiProjects, UnwritableProjectFileIsReportedAndNothingStarts) {
+    Work w;
+    w.stub_engine(0);
+    fs::create_directories(w.dir / "aquifer.proj");  // a folder where the file should go
+    const ProgramRun r = w.run(std::string(NEW_TPV_EXP) + "press Vostik\nanswer 2\nanswer ok\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"Cannot write aquifer.proj: ")) << r.log;
+    EXPECT_TRUE(contains(r.log, "the generator was not started\" -> ok")) << r.log;
+    EXPECT_FALSE(fs::exists(w.dir / "engine_cwd.txt"));
+    EXPECT_FALSE(fs::exists(w.dir / "inputdata.dat"));
+}

@@ -102,6 +102,11 @@ TEST(RunChecks, EachCheckAtAndBeyondItsBound) {
          [](FORM_VALUES& f) { f.NX = 2147483647; f.NY = 1; f.NZ = 1; f.XMAX = 2147483647.0f; }, nullptr, nullptr},
         {"2^31 cells", 1, [](FORM_VALUES& f) { f.NX = 65536; f.NY = 32768; f.NZ = 1; },
          "Nx*Ny*Nz should not exceed 2147483647 cells", " Too many cells:"},
+        {"2^31 cells along z", 1, [](FORM_VALUES& f) { f.NX = 1; f.NY = 2; f.NZ = 1073741824; },
+         "Nx*Ny*Nz should not exceed 2147483647 cells", " Too many cells:"},
+        {"largest counts", 1,
+         [](FORM_VALUES& f) { f.NX = 2147483647; f.NY = 2147483647; f.NZ = 2147483647; },
+         "Nx*Ny*Nz should not exceed 2147483647 cells", " Too many cells:"},
         // Values that cannot be written in a field of 10 columns with 3 decimals.
         {"cell size 999999.875", 1,
          [](FORM_VALUES& f) { f.XMAX = 999999.875f; f.NX = 1; }, nullptr, nullptr},
