@@ -3,6 +3,7 @@
 #include "engine/alpha_tag.h"
 #include "engine/delete_old_outputs.h"
 #include "engine/float_mode.h"
+#include "engine/generate_run_fields.h"
 #include "engine/read_input.h"
 #include "engine/read_measurements.h"
 #include "fileio/open_file_table.h"
@@ -49,6 +50,8 @@ int ENGINE_MAIN(EngineRun& run) {
     fileio::TextFile& console = fileio::CONSOLE();
     fileio::WRITE_TEXT(console).LITERAL("process ").INTEGER_FIELD(3, PROCESS_ID).LITERAL(": seed =").INTEGER_FIELD(20, run.run_seed);
     fileio::WRITE_TEXT(console).LITERAL("Generating ").INTEGER_FIELD(7, p.NMC).LITERAL(" random realizations");
+    // 13 to 15. The one-second pause, G_FIELDS and Y_FIELDS, every realization.
+    GENERATE_RUN_FIELDS(run);
 
     // Steps 13 to 21 follow here: the one-second pause (run.env.pause(1.0)),
     // G_FIELDS and Y_FIELDS, GENERATE_FIELDS, the realization files and the

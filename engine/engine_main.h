@@ -50,6 +50,9 @@ struct EngineRun {
     // PACKED_SYMMETRIC of order NB_MEAS, the error variances on the diagonal.
     std::vector<double> MEASUREMENT_COV;
     MinstdGenerator minstd;
+    // The realizations: N x max(NMC, 0) doubles each, column after column,
+    // column r holding realization r in iEle order (GENERATE_RUN_FIELDS).
+    std::vector<double> G_FIELDS, Y_FIELDS;
 
     // Column c (1..5) of MEASUREMENT_TABLE.
     double* measurement_column(int c) {

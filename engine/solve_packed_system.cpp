@@ -1,6 +1,7 @@
 #include "engine/solve_packed_system.h"
 
 #include <cmath>
+#include <vector>
 
 namespace vostik {
 
@@ -14,7 +15,14 @@ void SOLVE_PACKED_SYSTEM(std::int32_t number_of_matrices, std::int32_t n,
     const std::int32_t nrhs = right_hand_sides < 1 ? 1 : right_hand_sides;
     auto A = [a](std::int64_t i, std::int64_t j) -> double& { return a[packed_index(i, j)]; };
 
-    // Forward elimination on the upper triangle only.
+    // Forward elimination on the upper triangle only. Step k subtracts
+    // f_i * a_kj from every a_ij (k < i <= j) with f_i = a_ki * (1/a_kk); the
+    // columns are walked top to bottom so that the inner loop runs over
+    // consecutive storage. Every element receives its updates in the order of
+    // k, as in the row-by-row form, so the results are the same.
+    thread_local std::vector<double> factors;
+    if (factors.size() < static_cast<std::size_t>(n) + 1) factors.resize(static_cast<std::size_t>(n) + 1);
+    double* f = factors.data();
     for (std::int32_t k = 1; k <= n - 1; ++k) {
         const double akk = A(k, k);
         if (std::fabs(akk) < PACKED_PIVOT_TOLERANCE) {
@@ -22,13 +30,17 @@ void SOLVE_PACKED_SYSTEM(std::int32_t number_of_matrices, std::int32_t n,
             return;
         }
         const double inv = 1.0 / akk;
-        for (std::int32_t i = k + 1; i <= n; ++i) {
-            const double f = A(k, i) * inv;
-            for (std::int32_t j = i; j <= n; ++j) A(i, j) -= f * A(k, j);
-            for (std::int32_t r = 0; r < nrhs; ++r) {
-                double* br = b + static_cast<std::int64_t>(r) * n;
-                br[i - 1] -= f * br[k - 1];
-            }
+        for (std::int32_t i = k + 1; i <= n; ++i) f[i] = A(k, i) * inv;
+        for (std::int32_t j = k + 1; j <= n; ++j) {
+            double* __restrict column = a + packed_index(1, j) - 1;  // column[i] is a_ij
+            const double* __restrict fr = f;
+            const double akj = column[k];
+            for (std::int32_t i = k + 1; i <= j; ++i) column[i] -= fr[i] * akj;
+        }
+        for (std::int32_t r = 0; r < nrhs; ++r) {
+            double* br = b + static_cast<std::int64_t>(r) * n;
+            const double bk = br[k - 1];
+            for (std::int32_t i = k + 1; i <= n; ++i) br[i - 1] -= f[i] * bk;
         }
     }
     if (std::fabs(A(n, n)) < PACKED_PIVOT_TOLERANCE) {

@@ -31,6 +31,8 @@ std::string input_with(const std::vector<std::pair<int, std::string>>& changes) 
     for (auto& l : lines) {
         if (l.find('%') == std::string::npos) {
             ++data_line;
+            // Two realizations instead of the example's 20 keep every run short.
+            if (data_line == 8) l = "         2               31415\r";
             for (const auto& c : changes)
                 if (c.first == data_line) l = c.second + "\r";
         }
@@ -42,7 +44,7 @@ std::string input_with(const std::vector<std::pair<int, std::string>>& changes) 
 class EngineRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        write_file(dir.file("inputdata.dat"), read_file(EXAMPLE + "inputdata.dat"));
+        write_file(dir.file("inputdata.dat"), input_with({}));
         write_file(dir.file("logconductivity.dat"), read_file(EXAMPLE + "logconductivity.dat"));
         // The previous run's outputs and other files.
         write_file(dir.file("G_Fields.out"), "old realizations\r\n");
@@ -66,18 +68,20 @@ TEST_F(EngineRun, ValidInputRemovesOldOutputsOnly) {
     const auto r = run();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    // 50 x 50 x 1 cells, 20 realizations, options 1 0 1 1, seed 31415.
+    // 50 x 50 x 1 cells, 2 realizations, options 1 0 1 1, seed 31415.
     EXPECT_EQ(r.out,
               "Expected output files size:\n"
               "Grid.out:                   171. KB\n"
               "Mean_G.out:                  98. KB\n"
               "Var_G.out:                   98. KB\n"
-              "G_Fields.out:              2539. KB\n"
+              "G_Fields.out:               254. KB\n"
               "\n"
-              "Expected RAM memory required:         391. KB\n"
+              "Expected RAM memory required:          39. KB\n"
               "\n"
               "process   0: seed =          1516433465\n"
-              "Generating      20 random realizations\n");
+              "Generating       2 random realizations\n"
+              "process   0: field n.                    1 out of                    2\n"
+              "process   0: field n.                    2 out of                    2\n");
     EXPECT_EQ(read_file(dir.file("Debug.info")).rfind("\r\n     Starting time ........: ", 0), 0u);
     EXPECT_FALSE(exists("G_Fields.out"));
     EXPECT_FALSE(exists("Cov_GG.mat"));
@@ -173,7 +177,9 @@ TEST_F(EngineRun, BoundaryInputsRun) {
         {{3, "         0"}},
         {{1, "         1         1         1"}},
     };
-    for (const auto& changes : cases) {
+    for (auto changes : cases) {
+        // A 10 x 10 x 1 grid keeps each run short (a case may set its own).
+        changes.insert(changes.begin(), {1, "        10        10         1"});
         write_file(dir.file("inputdata.dat"), input_with(changes));
         const auto r = run();
         EXPECT_EQ(r.status, 0) << r.err;
@@ -191,7 +197,7 @@ TEST_F(EngineRun, AlphaTagOverflowWithoutYField) {
 
 TEST_F(EngineRun, InputSeedsZeroAndOneGiveTheSameRun) {
     for (const char* seed : {"         0", "         1"}) {
-        write_file(dir.file("inputdata.dat"), input_with({{8, std::string("        20") + seed}}));
+        write_file(dir.file("inputdata.dat"), input_with({{8, std::string("         2") + seed}}));
         const auto r = run();
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("process   0: seed =               48271\n"), std::string::npos) << r.out;

@@ -1,0 +1,47 @@
+// Time of one realization of sequential Gaussian simulation on one thread,
+// after the first realization has built the covariance table and template:
+// a 100 x 100 x 1 and a 50 x 50 x 20 grid of unit cells, exponential model
+// with a correlation length of 10 cells, nugget 0.01, no measurements.
+#include <benchmark/benchmark.h>
+
+#include <omp.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/generate_fields.h"
+
+namespace {
+
+void realization(benchmark::State& state, int nx, int ny, int nz) {
+    omp_set_num_threads(1);
+    const std::int64_t n = std::int64_t(nx) * ny * nz;
+    std::vector<double> G(static_cast<std::size_t>(n)), Y(static_cast<std::size_t>(n));
+    vostik::MinstdGenerator minstd;
+    minstd.MINSTD_SEED(48271);
+    vostik::FieldGenerator gen(minstd, vostik::SimulationMessages{});
+    std::int32_t seed = 1;
+    auto one = [&](std::int32_t r) {
+        gen.CONFIGURE_AND_SIMULATE(seed, 0, nx, ny, nz, 1.0f, 1.0f, 1.0f, 0.01f, 0.0f, 0.0f, 0.0f, 1,
+                                   1.0f, 0.0f, 10.0f, 10.0f, 10.0f, 0.0f, nullptr, nullptr, G.data(),
+                                   Y.data(), 0, 1.0, r);
+        seed = seed % 32768 + 1;
+    };
+    one(1);  // builds the table and template
+    std::int32_t r = 2;
+    for (auto _ : state) {
+        one(r++);
+        benchmark::DoNotOptimize(G.data());
+    }
+    state.counters["cells/s"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
+                                                   benchmark::Counter::kIsRate);
+}
+
+void BM_Realization_100x100x1(benchmark::State& s) { realization(s, 100, 100, 1); }
+void BM_Realization_50x50x20(benchmark::State& s) { realization(s, 50, 50, 20); }
+
+}  // namespace
+
+BENCHMARK(BM_Realization_100x100x1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Realization_50x50x20)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();

@@ -1,0 +1,142 @@
+#include "engine/covariance_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/float_mode.h"
+#include "engine/sort_with_companions.h"
+#include "fileio/routine_trace.h"
+
+namespace vostik {
+
+namespace {
+
+// Strides of the classic position code of a template offset (table indices
+// of a 501 x 301 x 301 table); positions are carried through the sort as
+// doubles and decoded afterwards.
+constexpr std::int64_t POSITION_STRIDE_Y = 501;
+constexpr std::int64_t POSITION_STRIDE_Z = 150801;
+
+}  // namespace
+
+void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& settings,
+                            SgsModel& model, SimulationTables& tables) {
+    fileio::RoutineScope scope("BUILD_COVARIANCE_TABLE", __FILE__);
+    COVARIANCE_TABLE& table = tables.table;
+    table.hx = std::clamp(grid.NX - 1, 0, COVARIANCE_TABLE::MAX_HALF_X);
+    table.hy = std::clamp(grid.NY - 1, 0, COVARIANCE_TABLE::MAX_HALF_YZ);
+    table.hz = std::clamp(grid.NZ - 1, 0, COVARIANCE_TABLE::MAX_HALF_YZ);
+    const std::int32_t hx = table.hx, hy = table.hy, hz = table.hz;
+
+    // The zero-offset covariance, nugget included.
+    tables.zero_offset_covariance = model.covariance(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+
+    const std::int64_t sx = table.size_x(), sy = table.size_y(), sz = table.size_z();
+    table.values.assign(static_cast<std::size_t>(sx * sy * sz), 0.0f);
+
+    // Covariance of every offset. The entries are independent, so planes of
+    // constant z offset are filled in parallel, each thread with its own copy
+    // of the model record (MODEL_COVARIANCE writes into it).
+    const float DX = grid.DX, DY = grid.DY, DZ = grid.DZ;
+#pragma omp parallel
+    {
+        SET_FLOAT_MODE();
+        SgsModel local = model;
+#pragma omp for schedule(dynamic)
+        for (std::int32_t k = -hz; k <= hz; ++k) {
+            const float z = static_cast<float>(k) * DZ;
+            for (std::int32_t j = -hy; j <= hy; ++j) {
+                const float y = static_cast<float>(j) * DY;
+                for (std::int32_t i = -hx; i <= hx; ++i) {
+                    const float x = static_cast<float>(i) * DX;
+                    table.values[static_cast<std::size_t>(table.position(i, j, k))] =
+                        local.covariance(0.0f, 0.0f, 0.0f, x, y, z);
+                }
+            }
+        }
+    }
+
+    // The offsets inside the search ellipsoid, in the order x outermost, z
+    // innermost, with their sort keys: the negated covariance, less a small
+    // distance term that orders offsets of equal covariance nearest first.
+    std::vector<double> keys, positions;
+    const float radius_sq = settings.search_radius_sq;
+    for (std::int32_t i = -hx; i <= hx; ++i) {
+        const float x = static_cast<float>(i) * DX;
+        for (std::int32_t j = -hy; j <= hy; ++j) {
+            const float y = static_cast<float>(j) * DY;
+            for (std::int32_t k = -hz; k <= hz; ++k) {
+                const float z = static_cast<float>(k) * DZ;
+                const float q =
+                    static_cast<float>(model.search_sq_distance(0.0f, 0.0f, 0.0f, x, y, z));
+                if (!(q <= radius_sq)) continue;
+                const float c = table.at(i, j, k);
+                keys.push_back(-static_cast<double>(c - q * 1e-10f));
+                positions.push_back(static_cast<double>(
+                    (i + hx + 1) + POSITION_STRIDE_Y * (j + hy) + POSITION_STRIDE_Z * (k + hz)));
+            }
+        }
+    }
+
+    const std::int64_t length = static_cast<std::int64_t>(keys.size());
+    if (length >= 2) {
+        SORT_WITH_COMPANIONS(1, length, keys, 1, positions);
+    }
+
+    SEARCH_TEMPLATE& tmpl = tables.search_template;
+    tmpl.di.resize(static_cast<std::size_t>(length));
+    tmpl.dj.resize(static_cast<std::size_t>(length));
+    tmpl.dk.resize(static_cast<std::size_t>(length));
+    tmpl.zero_offset_entry = -1;
+    for (std::int64_t t = 0; t < length; ++t) {
+        const double p = positions[static_cast<std::size_t>(t)];
+        if (!(p >= 1.0 && p <= 1.0 + static_cast<double>(POSITION_STRIDE_Z) * 301.0)) {
+            throw std::logic_error("BUILD_COVARIANCE_TABLE: template position out of range");
+        }
+        const std::int64_t code = static_cast<std::int64_t>(p) - 1;
+        const std::int64_t kk = code / POSITION_STRIDE_Z + 1;
+        const std::int64_t jj = (code % POSITION_STRIDE_Z) / POSITION_STRIDE_Y + 1;
+        const std::int64_t ii = (code % POSITION_STRIDE_Z) % POSITION_STRIDE_Y + 1;
+        const auto di = static_cast<std::int16_t>(ii - hx - 1);
+        const auto dj = static_cast<std::int16_t>(jj - hy - 1);
+        const auto dk = static_cast<std::int16_t>(kk - hz - 1);
+        tmpl.di[static_cast<std::size_t>(t)] = di;
+        tmpl.dj[static_cast<std::size_t>(t)] = dj;
+        tmpl.dk[static_cast<std::size_t>(t)] = dk;
+        if (di == 0 && dj == 0 && dk == 0 && tmpl.zero_offset_entry < 0) tmpl.zero_offset_entry = t;
+    }
+    tables.built = true;
+}
+
+void SEARCH_SIMULATED_NODES(std::int32_t ix, std::int32_t iy, std::int32_t iz, const float* field,
+                            const std::uint8_t* simulated, const GRID_DEFINITION& grid,
+                            const SimulationTables& tables, NODE_SEARCH& search) {
+    search.found = 0;
+    const SEARCH_TEMPLATE& tmpl = tables.search_template;
+    const std::int64_t length = tmpl.length();
+    const std::int32_t max_found = std::min(search.max_found, NODE_SEARCH::CAPACITY);
+    const std::int64_t NX = grid.NX, NXY = static_cast<std::int64_t>(grid.NX) * grid.NY;
+    for (std::int64_t t = 0; t < length && search.found < max_found; ++t) {
+        if (t == tmpl.zero_offset_entry) continue;
+        const std::int32_t cx = ix + tmpl.di[static_cast<std::size_t>(t)];
+        if (cx < 1 || cx > grid.NX) continue;
+        const std::int32_t cy = iy + tmpl.dj[static_cast<std::size_t>(t)];
+        if (cy < 1 || cy > grid.NY) continue;
+        const std::int32_t cz = iz + tmpl.dk[static_cast<std::size_t>(t)];
+        if (cz < 1 || cz > grid.NZ) continue;
+        const std::int64_t c = (cx - 1) + NX * (cy - 1) + NXY * (cz - 1);
+        if (!simulated[c]) continue;
+        const float v = field[c];
+        if (std::isnan(v)) continue;
+        const std::int32_t n = search.found++;
+        search.entry[static_cast<std::size_t>(n)] = static_cast<std::int32_t>(t);
+        search.x[static_cast<std::size_t>(n)] = grid.centre_x(cx);
+        search.y[static_cast<std::size_t>(n)] = grid.centre_y(cy);
+        search.z[static_cast<std::size_t>(n)] = grid.centre_z(cz);
+        search.value[static_cast<std::size_t>(n)] = v;
+    }
+}
+
+}  // namespace vostik

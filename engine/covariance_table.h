@@ -1,0 +1,37 @@
+#pragma once
+// The covariance table and the search template, built once per run, and the
+// neighbour search that walks the template for every cell.
+#include <cstdint>
+
+#include "engine/sgs_model.h"
+#include "engine/sgs_records.h"
+
+namespace vostik {
+
+// What one run builds once and every realization then only reads.
+struct SimulationTables {
+    bool built = false;
+    COVARIANCE_TABLE table;
+    SEARCH_TEMPLATE search_template;
+    float zero_offset_covariance = 0.0f;  // MAX_COVARIANCE, nugget included
+};
+
+// Fills the table with the covariance of every cell offset within the half
+// extents (hx = min(NX - 1, 250), hy = min(NY - 1, 150), hz = min(NZ - 1, 150))
+// and orders the offsets inside the search ellipsoid (squared search distance
+// at most the squared search radius) by decreasing covariance, ties of
+// covariance broken towards the nearer offset in the search metric where
+// single precision keeps the distance term. `model` must have both rotation
+// matrices set; its MAX_COVARIANCE field is refreshed.
+void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& settings,
+                            SgsModel& model, SimulationTables& tables);
+
+// Collects into `search` up to search.max_found (at most 100) cells around
+// (ix, iy, iz) (1-based) that are marked simulated, in template order (most
+// correlated first). The zero offset itself is never taken, nor a cell holding
+// not-a-number. `field` and `simulated` hold one value per cell in iEle order.
+void SEARCH_SIMULATED_NODES(std::int32_t ix, std::int32_t iy, std::int32_t iz, const float* field,
+                            const std::uint8_t* simulated, const GRID_DEFINITION& grid,
+                            const SimulationTables& tables, NODE_SEARCH& search);
+
+}  // namespace vostik

@@ -1,0 +1,83 @@
+#pragma once
+// The realization loop of the generator: takes the data mean out of the
+// measurements, and for every realization perturbs the measurements, draws
+// the realization's seed, configures the simulation records and simulates,
+// and stores the realization with the data mean added back.
+#include <cstdint>
+
+#include "engine/additive_uniform.h"
+#include "engine/covariance_table.h"
+#include "engine/minstd.h"
+#include "engine/simulate_realization.h"
+#include "engine/simulation_messages.h"
+
+namespace vostik {
+
+// The data mean: every value divided by c = max(NB_MEAS, 1) before it is
+// added, in double precision (with NB_MEAS <= 0 the one value of the table).
+double DATA_MEAN_OF(std::int32_t NB_MEAS, const double* values);
+
+// The progress step: 1 for up to 10 realizations, 10 for 11 to 100, 100 for
+// 101 to 1000, and so on.
+std::int64_t PROGRESS_STEP(std::int64_t K);
+
+// The progress line of realization r out of K.
+std::string PROGRESS_LINE(std::int32_t PROCESS_ID, std::int32_t r, std::int32_t K);
+
+// One run's generator: the additive generator (its words carry from one
+// realization to the next), the table and template built by the first
+// realization, and the simulator with the records of the realization under
+// way. The minimal standard generator is the caller's (ENGINE_MAIN seeds it
+// with the run seed).
+class FieldGenerator {
+public:
+    explicit FieldGenerator(MinstdGenerator& minstd,
+                            SimulationMessages messages = DEFAULT_SIMULATION_MESSAGES());
+
+    // Realizations first .. last into columns 1 .. last - first + 1 of
+    // G_FIELDS and Y_FIELDS (N rows each, column after column). coordinates:
+    // R x 3 doubles (R = max(NB_MEAS, 1)), column after column, the columns
+    // holding the coordinates along y, x and z; MEASUREMENT_COV: the packed
+    // error covariance of order NB_MEAS (its diagonal is used); values: R
+    // measured values. NMC is not used. Prints a progress line at every
+    // PROGRESS_STEP-th realization. Throws SimulationStop for an unknown
+    // COV_TYPE or Y_SCHEME, after its console message.
+    void GENERATE_FIELDS(std::int32_t first, std::int32_t last, double SILL, double NUGGET,
+                         double SHAPE_PARAM, double a1, double a2, double a3, double a1_lower,
+                         double DX, double DY, double DZ, double theta_1, double theta_2,
+                         double theta_3, std::int32_t COV_TYPE, std::int32_t NB_MEAS,
+                         std::int32_t N, std::int32_t NX, std::int32_t NY, std::int32_t NZ,
+                         std::int32_t NMC, const double* coordinates,
+                         const double* MEASUREMENT_COV, const double* values,
+                         std::int32_t PROCESS_ID, double* G_FIELDS, double* Y_FIELDS,
+                         std::int32_t Y_SCHEME, double alpha);
+
+    // Fills the records of one realization and simulates it into G_WORK and
+    // Y_WORK. perturbed: NB_MEAS values; coordinates: NB_MEAS x 3 values,
+    // column after column (y, x, z).
+    void CONFIGURE_AND_SIMULATE(std::int32_t REALIZATION_SEED, std::int32_t NB_MEAS,
+                                std::int32_t NX, std::int32_t NY, std::int32_t NZ, float DX,
+                                float DY, float DZ, float NUGGET, float theta_1, float theta_2,
+                                float theta_3, std::int32_t COV_TYPE, float SILL,
+                                float SHAPE_PARAM, float a1, float a2, float a3, float a1_lower,
+                                const float* perturbed, const float* coordinates, double* G_WORK,
+                                double* Y_WORK, std::int32_t Y_SCHEME, double alpha,
+                                std::int32_t realization);
+
+    const SimulationTables& tables() const { return tables_; }
+    const AdditiveGenerator& additive() const { return additive_; }
+    const RealizationSimulator& simulator() const { return simulator_; }
+
+private:
+    MinstdGenerator& minstd_;
+    SimulationMessages messages_;
+    AdditiveGenerator additive_;   // ADDITIVE_GENERATOR_STATE, all words 0 at the start
+    SimulationTables tables_;      // built by the first realization, then read only
+    RealizationSimulator simulator_;
+};
+
+// The model code of an input COV_TYPE (1 exponential -> 2, 3 spherical -> 1,
+// 4 Gaussian -> 3, 5 Matern -> 6, 6 and 7 TPV -> 7 and 8); 0 for any other.
+std::int32_t MODEL_CODE_OF(std::int32_t COV_TYPE);
+
+}  // namespace vostik

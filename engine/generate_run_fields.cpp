@@ -1,0 +1,48 @@
+#include "engine/generate_run_fields.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "engine/generate_fields.h"
+#include "fileio/failure.h"
+#include "fileio/routine_trace.h"
+
+namespace vostik {
+
+namespace {
+
+// N x K doubles, the byte count checked against 64 bits and the address space.
+void allocate_fields(std::vector<double>& fields, std::int64_t n, std::int64_t k) {
+    const std::int64_t max_elements = std::numeric_limits<std::int64_t>::max() / 8;
+    if (n > 0 && k > max_elements / n) fileio::RAISE(fileio::ARRAY_SIZE_OVERFLOW);
+    const std::int64_t count = n * k;
+    if (static_cast<std::uint64_t>(count) > fields.max_size()) fileio::RAISE(fileio::ARRAY_SIZE_OVERFLOW);
+    fields.assign(static_cast<std::size_t>(count), 0.0);  // std::bad_alloc: error 41
+}
+
+}  // namespace
+
+void GENERATE_RUN_FIELDS(EngineRun& run) {
+    fileio::RoutineScope scope("GENERATE_RUN_FIELDS", __FILE__);
+    const InputParameters& p = run.input;
+
+    // 13. One second of wall-clock time.
+    if (run.env.pause) run.env.pause(1.0);
+
+    // 14. G_FIELDS, then Y_FIELDS (Y_FIELDS also when no Y field is asked for).
+    const std::int64_t n = run.N > 0 ? run.N : 0;
+    const std::int64_t k = p.NMC > 0 ? p.NMC : 0;
+    allocate_fields(run.G_FIELDS, n, k);
+    allocate_fields(run.Y_FIELDS, n, k);
+
+    // 15. Every realization, 1 to NMC.
+    FieldGenerator generator(run.minstd);
+    generator.GENERATE_FIELDS(1, p.NMC, p.SILL, p.NUGGET, p.SHAPE_PARAM, p.a1, p.a2, p.a3,
+                              p.a1_lower, p.DX, p.DY, p.DZ, p.theta_1, p.theta_2, p.theta_3,
+                              p.COV_TYPE, p.NB_MEAS, static_cast<std::int32_t>(n), p.NX, p.NY,
+                              p.NZ, p.NMC, run.measurement_column(1), run.MEASUREMENT_COV.data(),
+                              run.measurement_column(4), PROCESS_ID, run.G_FIELDS.data(),
+                              run.Y_FIELDS.data(), p.Y_SCHEME, p.alpha);
+}
+
+}  // namespace vostik

@@ -1,0 +1,16 @@
+#pragma once
+// Steps 13 to 15 of the run sequence: the one-second pause, the realization
+// arrays G_FIELDS and Y_FIELDS, and the generation of every realization.
+#include "engine/engine_main.h"
+
+namespace vostik {
+
+// Pauses one second (run.env.pause), allocates run.G_FIELDS and then
+// run.Y_FIELDS (N x max(NMC, 0) doubles each, the size formed in 64 bits:
+// error 179 when the byte count overflows, 41 when the memory cannot hold
+// them) and calls GENERATE_FIELDS for realizations 1 to NMC with the run's
+// parameters and measurements. Console and run-log lines go to the console
+// unit and DEBUG_UNIT.
+void GENERATE_RUN_FIELDS(EngineRun& run);
+
+}  // namespace vostik

@@ -1,0 +1,140 @@
+#include "engine/simulate_realization.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "engine/cell_index.h"
+#include "engine/inverse_normal.h"
+#include "engine/random_path.h"
+#include "fileio/routine_trace.h"
+
+namespace vostik {
+
+namespace {
+
+constexpr std::uint8_t SIMULATED = 1;  // the cell holds a value neighbours may use
+constexpr std::uint8_t MEASURED = 2;   // the value is a measurement and stays
+
+// The measurement's distance to a cell centre: the sum of the absolute
+// coordinate differences, single precision, in this order.
+float measurement_distance(float cx, float cy, float cz, float x, float y, float z) {
+    return (std::fabs(cx - x) + std::fabs(cy - y)) + std::fabs(cz - z);
+}
+
+}  // namespace
+
+void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
+                                                std::int32_t Y_SCHEME, double alpha,
+                                                std::int32_t /*realization*/,
+                                                SimulationTables& tables, MinstdGenerator& minstd,
+                                                AdditiveGenerator& additive,
+                                                const SimulationMessages& messages) {
+    fileio::RoutineScope scope("SIMULATE_REALIZATION", __FILE__);
+    const std::int64_t n = std::max<std::int64_t>(grid.N, 0);
+    std::fill(G_WORK, G_WORK + n, 0.0);
+    std::fill(Y_WORK, Y_WORK + n, 0.0);
+
+    // Rotation matrices: 1 for the covariance, 2 for the search ellipsoid.
+    model.SET_MATRICES(settings.search_angles.data(), settings.search_ratios.data());
+
+    // The table and template are built once, by the first realization.
+    if (!tables.built) BUILD_COVARIANCE_TABLE(grid, settings, model, tables);
+    search.max_found = std::min(search.max_found, NODE_SEARCH::CAPACITY);
+    workspace.zero_offset_covariance = tables.zero_offset_covariance;
+
+    // The random path, keyed by the minimal standard generator reseeded with
+    // this realization's seed (word 1 of the additive generator).
+    const std::int32_t realization_seed = additive.state().words[0];
+    const std::vector<std::int32_t> path =
+        BUILD_RANDOM_PATH(grid, settings.COARSE_GRID_LEVELS, realization_seed, minstd);
+
+    // The value field and its flags.
+    std::vector<float> field(static_cast<std::size_t>(n), -99.0f);
+    std::vector<std::uint8_t> flags(static_cast<std::size_t>(n), 0);
+
+    // Measurements to cells: each goes to the cell that contains it (clamped
+    // to the grid); of two in one cell the nearer to the centre stays, the
+    // later one on a tie.
+    std::vector<std::pair<std::int64_t, std::int32_t>> holders;  // (cell, measurement)
+    for (std::int32_t l = 0; l < measurements.count; ++l) {
+        const auto ul = static_cast<std::size_t>(l);
+        std::int32_t ix = 1, iy = 1, iz = 1;
+        bool inside = false;
+        CELL_INDEX(grid.NX, grid.x0, grid.DX, measurements.x[ul], ix, inside);
+        CELL_INDEX(grid.NY, grid.y0, grid.DY, measurements.y[ul], iy, inside);
+        CELL_INDEX(grid.NZ, grid.z0, grid.DZ, measurements.z[ul], iz, inside);
+        const float cx = grid.centre_x(ix), cy = grid.centre_y(iy), cz = grid.centre_z(iz);
+        const float dl = measurement_distance(cx, cy, cz, measurements.x[ul], measurements.y[ul],
+                                              measurements.z[ul]);
+        const std::int64_t c = grid.cell_number(ix, iy, iz) - 1;
+        auto held = std::find_if(holders.begin(), holders.end(),
+                                 [c](const auto& h) { return h.first == c; });
+        if (held == holders.end()) {
+            holders.emplace_back(c, l);
+        } else {
+            const auto uj = static_cast<std::size_t>(held->second);
+            const float dj = measurement_distance(cx, cy, cz, measurements.x[uj],
+                                                  measurements.y[uj], measurements.z[uj]);
+            if (!(dj < dl)) held->second = l;
+        }
+    }
+    for (const auto& [c, l] : holders) {
+        field[static_cast<std::size_t>(c)] = measurements.value[static_cast<std::size_t>(l)];
+        flags[static_cast<std::size_t>(c)] = SIMULATED | MEASURED;
+    }
+
+    // The cell loop.
+    const std::int64_t NX = grid.NX, NXY = static_cast<std::int64_t>(grid.NX) * grid.NY;
+    const float unconditional_sd = UNCONDITIONAL_STANDARD_DEVIATION(tables.zero_offset_covariance);
+    double m1 = 0.0, m2 = 0.0;  // the Y anchors
+    for (std::int64_t k = 0; k < n; ++k) {
+        const std::int64_t c = path[static_cast<std::size_t>(k)];
+        const auto uc = static_cast<std::size_t>(c - 1);
+        const auto iz = static_cast<std::int32_t>((c - 1) / NXY + 1);
+        const auto iy = static_cast<std::int32_t>(((c - 1) - (iz - 1) * NXY) / NX + 1);
+        const auto ix = static_cast<std::int32_t>(c - (iz - 1) * NXY - (iy - 1) * NX);
+
+        float mean = 0.0f, sd = unconditional_sd;
+        const bool measured = (flags[uc] & MEASURED) != 0;
+        if (!measured) {
+            SEARCH_SIMULATED_NODES(ix, iy, iz, field.data(), flags.data(), grid, tables, search);
+            if (search.found > 0) {
+                KRIGE_NODE(ix, iy, iz, grid.centre_x(ix), grid.centre_y(iy), grid.centre_z(iz),
+                           settings.kriging_type, 0.0f, mean, sd, tables, search, model, workspace,
+                           messages);
+            }
+        }
+        double u = additive.ADDITIVE_UNIFORM();
+        const float z = INVERSE_NORMAL(u);
+        if (!measured) {
+            field[uc] = sd * z + mean;
+            flags[uc] = SIMULATED;
+        }
+
+        if (Y_SCHEME > 0) {
+            if (k == 0) {
+                if (Y_SCHEME == 1) {
+                    m1 = m2 = 0.0;
+                } else if (Y_SCHEME == 2) {
+                    m1 = m2 = static_cast<double>(field[uc]);
+                } else {
+                    const std::string text = "Please select a valid strategy for generating the Y field";
+                    messages.console_free_format(text);
+                    messages.run_log_line(std::string(1, ' ').append(text));
+                    throw SimulationStop(text);
+                }
+            }
+            const double d = static_cast<double>(field[uc]) - m1;
+            double u2 = additive.ADDITIVE_UNIFORM();
+            const float w = INVERSE_NORMAL(u2);
+            const double y = d * std::exp((2.0 - alpha) * static_cast<double>(w));
+            Y_WORK[uc] = static_cast<double>(static_cast<float>(y)) + m2;
+        }
+    }
+
+    for (std::int64_t i = 0; i < n; ++i) G_WORK[i] = static_cast<double>(field[static_cast<std::size_t>(i)]);
+}
+
+}  // namespace vostik

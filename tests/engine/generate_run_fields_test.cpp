@@ -1,0 +1,69 @@
+// Steps 13 to 15 of the run: pause, realization arrays, generation.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/generate_run_fields.h"
+#include "fileio/failure.h"
+
+namespace {
+
+using namespace vostik;
+
+EngineRun small_run(int nmc) {
+    EngineRun run;
+    InputParameters& p = run.input;
+    p.NX = 4, p.NY = 3, p.NZ = 2;
+    p.DX = p.DY = p.DZ = 1.0;
+    p.NB_MEAS = 1;
+    p.COV_TYPE = 1;
+    p.SILL = 1.0, p.NUGGET = 0.01;
+    p.a1 = p.a2 = p.a3 = 2.0;
+    p.NMC = nmc;
+    p.Y_SCHEME = 1;
+    p.alpha = 2.0;
+    run.N = p.cell_count();
+    run.R = 1;
+    // One measurement at y = 1.5, x = 2.5, z = 0.5: cell (3, 2, 1), iEle 7.
+    run.MEASUREMENT_TABLE = {1.5, 2.5, 0.5, 4.0, 0.0};
+    run.MEASUREMENT_COV = {0.0};
+    run.minstd.MINSTD_SEED(48271);
+    return run;
+}
+
+TEST(GenerateRunFields, PausesAllocatesAndFills) {
+    EngineRun run = small_run(3);
+    std::vector<double> pauses;
+    run.env.pause = [&](double s) { pauses.push_back(s); };
+    GENERATE_RUN_FIELDS(run);
+    EXPECT_EQ(pauses, std::vector<double>{1.0});
+    ASSERT_EQ(run.G_FIELDS.size(), 24u * 3u);
+    ASSERT_EQ(run.Y_FIELDS.size(), 24u * 3u);
+    for (int r = 0; r < 3; ++r) EXPECT_NEAR(run.G_FIELDS[static_cast<std::size_t>(24 * r + 6)], 4.0, 1e-6);
+    EXPECT_EQ(run.Y_FIELDS, run.G_FIELDS);  // alpha 2
+
+    // The same run again gives the same arrays.
+    EngineRun again = small_run(3);
+    GENERATE_RUN_FIELDS(again);
+    EXPECT_EQ(again.G_FIELDS, run.G_FIELDS);
+}
+
+TEST(GenerateRunFields, NoRealizations) {
+    EngineRun run = small_run(0);
+    GENERATE_RUN_FIELDS(run);
+    EXPECT_TRUE(run.G_FIELDS.empty());
+    EXPECT_TRUE(run.Y_FIELDS.empty());
+}
+
+TEST(GenerateRunFields, SizeOverflowIsError179) {
+    EngineRun run = small_run(2147483647);
+    run.N = 2147483647;
+    try {
+        GENERATE_RUN_FIELDS(run);
+        ADD_FAILURE() << "no error";
+    } catch (const fileio::RunTimeError& e) {
+        EXPECT_EQ(e.number(), 179);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// Statistical correctness of the simulated fields against the model: many
+// realizations on small grids; ensemble mean, per-cell variance and the
+// covariance at several lags along each axis. Deterministic (fixed seeds),
+// with tolerances of several standard errors of the estimates.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/generate_fields.h"
+#include "engine/sgs_model.h"
+
+namespace {
+
+using namespace vostik;
+
+struct ModelCase {
+    std::string name;
+    int cov_type;
+    double sill, nugget, shape, a1, a2, a3, a1_lower;
+    double theta_1, theta_2, theta_3;
+};
+
+struct Ensemble {
+    int nx, ny, nz, nmc;
+    std::vector<double> G, Y;
+    double data_mean;
+    std::int64_t cells() const { return std::int64_t(nx) * ny * nz; }
+    double g(int r, std::int64_t c) const { return G[static_cast<std::size_t>(r * cells() + c)]; }
+};
+
+struct Measurement {
+    double c1, c2, c3, value, variance;  // c1 along y, c2 along x
+};
+
+Ensemble simulate(const ModelCase& m, int nx, int ny, int nz, int nmc, int seed,
+                  const std::vector<Measurement>& data = {}, double data_row = 0.0,
+                  int y_scheme = 0, double alpha = 1.0) {
+    Ensemble e{nx, ny, nz, nmc, {}, {}, 0.0};
+    const int nb = static_cast<int>(data.size());
+    const int R = std::max(nb, 1);
+    std::vector<double> coords(static_cast<std::size_t>(R) * 3, 0.0), values(static_cast<std::size_t>(R), data_row);
+    std::vector<double> cov(static_cast<std::size_t>(nb * (nb + 1) / 2), 0.0);
+    for (int i = 0; i < nb; ++i) {
+        coords[static_cast<std::size_t>(i)] = data[static_cast<std::size_t>(i)].c1;
+        coords[static_cast<std::size_t>(i + R)] = data[static_cast<std::size_t>(i)].c2;
+        coords[static_cast<std::size_t>(i + 2 * R)] = data[static_cast<std::size_t>(i)].c3;
+        values[static_cast<std::size_t>(i)] = data[static_cast<std::size_t>(i)].value;
+        cov[static_cast<std::size_t>((i + 1) * (i + 2) / 2 - 1)] = data[static_cast<std::size_t>(i)].variance;
+    }
+    e.data_mean = DATA_MEAN_OF(nb, values.data());
+    e.G.resize(static_cast<std::size_t>(e.cells() * nmc));
+    e.Y.resize(e.G.size());
+    MinstdGenerator minstd;
+    minstd.MINSTD_SEED(minstd.MINSTD_INTEGER(seed));
+    FieldGenerator gen(minstd, SimulationMessages{});
+    gen.GENERATE_FIELDS(1, nmc, m.sill, m.nugget, m.shape, m.a1, m.a2, m.a3, m.a1_lower, 1.0, 1.0,
+                        1.0, m.theta_1, m.theta_2, m.theta_3, m.cov_type, nb,
+                        static_cast<std::int32_t>(e.cells()), nx, ny, nz, nmc, coords.data(),
+                        cov.data(), values.data(), 0, e.G.data(), e.Y.data(), y_scheme, alpha);
+    return e;
+}
+
+// The model's covariance between two cell centres (unit cells), as the
+// covariance routines give it.
+double model_covariance(const ModelCase& m, float dx, float dy, float dz) {
+    static const std::int32_t codes[] = {0, 2, 0, 1, 3, 6, 7, 8};
+    SgsModelParameters p;
+    p.MODEL_CODE = codes[m.cov_type];
+    p.SILL = static_cast<float>(m.sill);
+    p.NUGGET = static_cast<float>(m.nugget);
+    p.a1 = static_cast<float>(m.a1);
+    p.ratios[0] = static_cast<float>(m.a2 / m.a1);
+    p.ratios[1] = static_cast<float>(m.a3 / m.a1);
+    p.theta[0] = static_cast<float>(m.theta_1);
+    p.theta[1] = static_cast<float>(m.theta_2);
+    p.theta[2] = static_cast<float>(m.theta_3);
+    p.SHAPE_PARAM = static_cast<float>(m.shape);
+    p.a1_lower = static_cast<float>(m.a1_lower);
+    SgsModel model;
+    model.configure(p);
+    const float angles[3] = {p.theta[0], p.theta[1], p.theta[2]};
+    model.SET_MATRICES(angles, p.ratios);
+    return model.covariance(0, 0, 0, dx, dy, dz);
+}
+
+// Ensemble covariance of cells at lag h along a line grid, centred by the
+// known mean, over all pairs and realizations.
+double lag_covariance(const Ensemble& e, int h) {
+    const std::int64_t n = e.cells();
+    double s = 0;
+    std::int64_t count = 0;
+    for (int r = 0; r < e.nmc; ++r)
+        for (std::int64_t c = 0; c + h < n; ++c, ++count)
+            s += (e.g(r, c) - e.data_mean) * (e.g(r, c + h) - e.data_mean);
+    return s / static_cast<double>(count);
+}
+
+const std::vector<ModelCase>& models() {
+    // Anisotropic models: azimuth 90 puts a1 along x, a2 along y, a3 along z.
+    static const std::vector<ModelCase> cases = {
+        {"Exponential", 1, 2.5, 0.1, 0.0, 6.0, 3.0, 2.0, 0.0, 90, 0, 0},
+        {"Spherical", 3, 1.5, 0.05, 0.0, 8.0, 5.0, 3.0, 0.0, 90, 0, 0},
+        {"Gaussian", 4, 2.0, 0.02, 0.0, 4.0, 2.5, 2.0, 0.0, 90, 0, 0},
+        {"Matern", 5, 1.8, 0.05, 1.3, 3.0, 2.0, 1.5, 0.0, 90, 0, 0},
+        {"TPV", 6, 0.5, 0.05, 0.4, 12.0, 8.0, 5.0, 0.5, 90, 0, 0},
+    };
+    return cases;
+}
+
+void PrintTo(const ModelCase& m, std::ostream* os) { *os << m.name; }
+
+class ModelStatistics : public ::testing::TestWithParam<ModelCase> {};
+
+TEST_P(ModelStatistics, MeanVarianceAndCovarianceAlongEachAxis) {
+    const ModelCase& m = GetParam();
+    const double c0 = model_covariance(m, 0, 0, 0);
+    ASSERT_GT(c0, 0.0);
+    const int L = 30, nmc = 1500;
+    struct Axis {
+        int nx, ny, nz;
+        float ux, uy, uz;
+        const char* name;
+    };
+    const Axis axes[] = {{L, 1, 1, 1, 0, 0, "x"}, {1, L, 1, 0, 1, 0, "y"}, {1, 1, L, 0, 0, 1, "z"}};
+    for (const Axis& a : axes) {
+        const Ensemble e = simulate(m, a.nx, a.ny, a.nz, nmc, 4242, {}, 1.75);
+        SCOPED_TRACE(std::string(m.name) + " along " + a.name);
+        // Ensemble mean of every cell near the data mean; variance near C0
+        // in every cell (the first path cell has no neighbour and is drawn
+        // with standard deviation sqrt(C0)).
+        double mean_all = 0;
+        for (double v : e.G) mean_all += v / static_cast<double>(e.G.size());
+        EXPECT_NEAR(mean_all, 1.75, 0.06 * std::sqrt(c0));
+        double worst = 0;
+        for (std::int64_t c = 0; c < e.cells(); ++c) {
+            double s2 = 0;
+            for (int r = 0; r < nmc; ++r) s2 += (e.g(r, c) - 1.75) * (e.g(r, c) - 1.75);
+            worst = std::max(worst, std::fabs(s2 / nmc / c0 - 1.0));
+        }
+        EXPECT_LT(worst, 0.15) << "per-cell variance off C0 = " << c0;
+        EXPECT_NEAR(lag_covariance(e, 0), c0, 0.05 * c0);
+        for (int h : {1, 2, 4, 7}) {
+            const double want = model_covariance(m, a.ux * h, a.uy * h, a.uz * h);
+            EXPECT_NEAR(lag_covariance(e, h), want, 0.06 * c0) << "lag " << h;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ModelStatistics, ::testing::ValuesIn(models()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(SgsStatistics, ExponentialMatchesClosedForm) {
+    // Independent of the covariance routines: C(h) = SILL e^(-h/a1).
+    const ModelCase m{"iso", 1, 1.0, 0.0, 0.0, 5.0, 5.0, 5.0, 0.0, 0, 0, 0};
+    const Ensemble e = simulate(m, 40, 1, 1, 1500, 99);
+    EXPECT_NEAR(lag_covariance(e, 0), 1.0, 0.05);
+    for (int h : {1, 3, 5, 10}) EXPECT_NEAR(lag_covariance(e, h), std::exp(-h / 5.0), 0.06) << h;
+}
+
+TEST(SgsStatistics, ThreeDimensionalGrid) {
+    // A 6 x 6 x 6 block with the anisotropic exponential model: lag-1 and
+    // lag-2 covariances along each axis over the whole block.
+    const ModelCase m = models()[0];
+    const double c0 = model_covariance(m, 0, 0, 0);
+    const Ensemble e = simulate(m, 6, 6, 6, 150, 7, {}, 0.0);
+    auto cov = [&](int dx, int dy, int dz) {
+        double s = 0;
+        std::int64_t count = 0;
+        for (int r = 0; r < e.nmc; ++r)
+            for (int k = 0; k + dz < 6; ++k)
+                for (int j = 0; j + dy < 6; ++j)
+                    for (int i = 0; i + dx < 6; ++i, ++count) {
+                        const std::int64_t c = i + 6 * j + 36 * k;
+                        const std::int64_t d = (i + dx) + 6 * (j + dy) + 36 * (k + dz);
+                        s += e.g(r, c) * e.g(r, d);
+                    }
+        return s / static_cast<double>(count);
+    };
+    EXPECT_NEAR(cov(0, 0, 0), c0, 0.06 * c0);
+    for (int h : {1, 2}) {
+        EXPECT_NEAR(cov(h, 0, 0), model_covariance(m, float(h), 0, 0), 0.08 * c0) << "x " << h;
+        EXPECT_NEAR(cov(0, h, 0), model_covariance(m, 0, float(h), 0), 0.08 * c0) << "y " << h;
+        EXPECT_NEAR(cov(0, 0, h), model_covariance(m, 0, 0, float(h)), 0.08 * c0) << "z " << h;
+    }
+}
+
+TEST(SgsStatistics, ConditionalRunsHonourTheDataAndShrinkTheVariance) {
+    // Two exact measurements on a 31-cell line: their cells hold the data in
+    // every realization, and the variance grows with the distance from them.
+    const ModelCase m{"exp", 1, 2.0, 0.05, 0.0, 6.0, 6.0, 6.0, 0.0, 90, 0, 0};
+    const std::vector<Measurement> data = {{0.5, 10.5, 0.5, 1.0, 0.0}, {0.5, 20.5, 0.5, 3.0, 0.0}};
+    const Ensemble e = simulate(m, 31, 1, 1, 1500, 5, data);
+    EXPECT_EQ(e.data_mean, 2.0);
+    auto var = [&](int c) {
+        double s = 0, s2 = 0;
+        for (int r = 0; r < e.nmc; ++r) s += e.g(r, c), s2 += e.g(r, c) * e.g(r, c);
+        return s2 / e.nmc - (s / e.nmc) * (s / e.nmc);
+    };
+    for (int r = 0; r < e.nmc; ++r) {
+        ASSERT_NEAR(e.g(r, 10), 1.0, 1e-6);
+        ASSERT_NEAR(e.g(r, 20), 3.0, 1e-6);
+    }
+    const double c0 = 2.05;
+    // Next to a datum the simple-kriging variance is about
+    // C0 - c(1)^2 / C0 = 2.05 - (2 e^(-1/6))^2 / 2.05 = 0.68.
+    EXPECT_LT(var(11), 0.45 * c0);
+    EXPECT_LT(var(9), 0.45 * c0);
+    EXPECT_LT(var(11), var(13));
+    EXPECT_GT(var(0), 0.75 * c0);
+    EXPECT_GT(var(30), 0.75 * c0);
+    // The mean between the data lies between their values.
+    double mid = 0;
+    for (int r = 0; r < e.nmc; ++r) mid += e.g(r, 15) / e.nmc;
+    EXPECT_GT(mid, 1.0);
+    EXPECT_LT(mid, 3.0);
+
+    // With an error variance the datum's cell spreads by about that variance.
+    // The error draws come from the minimal standard generator, whose state
+    // after a realization follows from that realization's seed alone; the
+    // seeds, drawn from 32768 values, therefore run into a cycle (26
+    // realizations long for this grid), so the ensemble holds only that many
+    // distinct errors: the spread is checked loosely.
+    const std::vector<Measurement> noisy = {{0.5, 10.5, 0.5, 1.0, 0.09}};
+    const Ensemble f = simulate(m, 21, 1, 1, 1500, 6, noisy);
+    double s = 0, s2 = 0;
+    for (int r = 0; r < f.nmc; ++r) s += f.g(r, 10), s2 += f.g(r, 10) * f.g(r, 10);
+    EXPECT_NEAR(s / f.nmc, 1.0, 0.15);
+    const double spread = s2 / f.nmc - (s / f.nmc) * (s / f.nmc);
+    EXPECT_GT(spread, 0.5 * 0.09);
+    EXPECT_LT(spread, 1.5 * 0.09);
+}
+
+TEST(SgsStatistics, YField) {
+    const ModelCase m = models()[0];
+    // alpha = 2: Y equals G; scheme 2 anchors Y at the first path cell.
+    const Ensemble a = simulate(m, 12, 12, 1, 20, 3, {}, 0.5, 1, 2.0);
+    EXPECT_EQ(a.Y, a.G);
+    // alpha < 2: Y = G e^((2 - alpha) W) with W independent of G, so its
+    // variance is C0 e^(2 (2 - alpha)^2) and its mean is the data mean.
+    const double alpha = 1.7, c0 = model_covariance(m, 0, 0, 0);
+    const Ensemble b = simulate(m, 20, 1, 1, 2000, 8, {}, 0.0, 1, alpha);
+    double s = 0, s2 = 0;
+    for (double y : b.Y) s += y, s2 += y * y;
+    const double n = static_cast<double>(b.Y.size());
+    const double want = c0 * std::exp(2 * (2 - alpha) * (2 - alpha));
+    EXPECT_NEAR(s / n, 0.0, 0.05 * std::sqrt(want));
+    EXPECT_NEAR(s2 / n, want, 0.07 * want);
+}
+
+}  // namespace
