@@ -6,6 +6,7 @@
 #include "engine/generate_run_fields.h"
 #include "engine/read_input.h"
 #include "engine/read_measurements.h"
+#include "engine/write_run_results.h"
 #include "fileio/open_file_table.h"
 #include "fileio/text_file.h"
 #include "engine/validate_input.h"
@@ -53,12 +54,11 @@ int ENGINE_MAIN(EngineRun& run) {
     // 13 to 15. The one-second pause, G_FIELDS and Y_FIELDS, every realization.
     GENERATE_RUN_FIELDS(run);
 
-    // Steps 13 to 21 follow here: the one-second pause (run.env.pause(1.0)),
-    // G_FIELDS and Y_FIELDS, GENERATE_FIELDS, the realization files and the
-    // statistics, then the end lines (WRITE_RUN_LOG_END on
-    // fileio::TEXT_UNIT(DEBUG_UNIT) and the console, with the CPU minutes
-    // (run.env.cpu_seconds() - run.cpu_start) / 60 and run.env.date_text()).
-    // Debug.info stays open on DEBUG_UNIT until the program ends.
+    // 16-20. Realization files, ensemble statistics with Grid.out and the
+    //        statistics files, end lines of the run log and the console.
+    WRITE_RUN_RESULTS(run, run.G_FIELDS, run.Y_FIELDS);
+    // 21. The program's top level flushes and closes every file (Debug.info
+    //     among them) and ends with status 0.
     return 0;
 }
 

@@ -108,6 +108,10 @@ TEST(EngineMain, DebugInfoWithAFixedClock) {
     const std::size_t at = want.find(nmc20);
     ASSERT_NE(at, std::string::npos);
     want.replace(at + nmc20.size() - 2, 2, " 1");
+    // The end lines of the completed run, with the fixed clock.
+    want += "\r\n\r\n\r\n\r\n     Normal Termination of the simulation\r\n"
+            "\r\n     Elapsed Time:     0.00 min\r\n"
+            "\r\n     Ending time ...........: Wed  24-Jul-2019  14:16:02\r\n";
     EXPECT_EQ(read_file(dir.file("Debug.info")), want);
 }
 

@@ -69,7 +69,13 @@ TEST_F(EngineRun, ValidInputRemovesOldOutputsOnly) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     // 50 x 50 x 1 cells, 2 realizations, options 1 0 1 1, seed 31415.
-    EXPECT_EQ(r.out,
+    // The console ends with an empty line and the elapsed CPU minutes.
+    const std::string elapsed = "\n     Elapsed Time:";
+    const std::size_t end_at = r.out.rfind(elapsed);
+    ASSERT_NE(end_at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.size(), end_at + elapsed.size() + 9 + 5) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - 5), " min\n");
+    EXPECT_EQ(r.out.substr(0, end_at),
               "Expected output files size:\n"
               "Grid.out:                   171. KB\n"
               "Mean_G.out:                  98. KB\n"
@@ -83,7 +89,9 @@ TEST_F(EngineRun, ValidInputRemovesOldOutputsOnly) {
               "process   0: field n.                    1 out of                    2\n"
               "process   0: field n.                    2 out of                    2\n");
     EXPECT_EQ(read_file(dir.file("Debug.info")).rfind("\r\n     Starting time ........: ", 0), 0u);
-    EXPECT_FALSE(exists("G_Fields.out"));
+    // The old realizations are gone: G_Fields.out holds only this run's.
+    EXPECT_EQ(fs::file_size(dir.path() / "G_Fields.out"), 52u * (50 * 50 * 2 + 2));
+    EXPECT_EQ(read_file(dir.file("G_Fields.out")).find("old"), std::string::npos);
     EXPECT_FALSE(exists("Cov_GG.mat"));
     EXPECT_FALSE(exists("UPPER.OUT"));
     for (const char* kept : {"inputdata.dat", "logconductivity.dat", "Debug.info", "notes.txt",
@@ -244,7 +252,7 @@ TEST_F(EngineRun, NoMeasurementsNeedsOneDataRow) {
                "% LF line ends\nt\n0\na\nb\nc\nd\ne\nf\n% the row\n1 5.0 5.0 0.5 1.25 0.0\n");
     const auto r = run();
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_FALSE(exists("G_Fields.out"));
+    EXPECT_EQ(read_file(dir.file("G_Fields.out")).rfind("  Field n.      iEle", 0), 0u);
 }
 
 // More than 10 measurements are held.
