@@ -1,58 +1,11 @@
 #include "engine/krige_node.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "engine/solve_packed_system.h"
 
 namespace vostik {
-
-namespace {
-
-// The system pair by pair: from the table where the offset fits it, from the
-// model otherwise.
-void fill_pair_by_pair(const SimulationTables& tables, const NODE_SEARCH& search, SgsModel& model,
-                       KRIGING_WORKSPACE& ws, float x, float y, float z) {
-    const COVARIANCE_TABLE& table = tables.table;
-    const SEARCH_TEMPLATE& tmpl = tables.search_template;
-    const std::int32_t n = search.found;
-    double* a = ws.matrix.data();
-    for (std::int32_t j = 0; j < n; ++j) {
-        const auto tj = static_cast<std::size_t>(search.entry[static_cast<std::size_t>(j)]);
-        const std::int32_t oxj = tmpl.di[tj], oyj = tmpl.dj[tj], ozj = tmpl.dk[tj];
-        ws.values[static_cast<std::size_t>(j)] = search.value[static_cast<std::size_t>(j)];
-        double* column = a + packed_index(1, j + 1);
-        for (std::int32_t i = 0; i <= j; ++i) {
-            const auto ti = static_cast<std::size_t>(search.entry[static_cast<std::size_t>(i)]);
-            const std::int32_t dx = oxj - tmpl.di[ti], dy = oyj - tmpl.dj[ti], dz = ozj - tmpl.dk[ti];
-            float c;
-            if (table.covers(dx, dy, dz)) {
-                c = table.at(dx, dy, dz);
-            } else {
-                c = model.covariance(search.x[static_cast<std::size_t>(j)],
-                                     search.y[static_cast<std::size_t>(j)],
-                                     search.z[static_cast<std::size_t>(j)],
-                                     search.x[static_cast<std::size_t>(i)],
-                                     search.y[static_cast<std::size_t>(i)],
-                                     search.z[static_cast<std::size_t>(i)]);
-            }
-            column[i] = static_cast<double>(c);
-        }
-        float r;
-        if (table.covers(-oxj, -oyj, -ozj)) {
-            r = table.at(-oxj, -oyj, -ozj);
-        } else {
-            r = model.covariance(x, y, z, search.x[static_cast<std::size_t>(j)],
-                                 search.y[static_cast<std::size_t>(j)],
-                                 search.z[static_cast<std::size_t>(j)]);
-        }
-        ws.rhs[static_cast<std::size_t>(j)] = static_cast<double>(r);
-        ws.rhs_copy[static_cast<std::size_t>(j)] = static_cast<double>(r);
-    }
-}
-
-}  // namespace
 
 float UNCONDITIONAL_STANDARD_DEVIATION(float zero_offset_covariance) {
     return zero_offset_covariance > 0.0f ? std::sqrt(zero_offset_covariance) : 0.0f;
@@ -72,40 +25,60 @@ void KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, f
     // and between each neighbour and the target. A neighbour's offset from
     // the target is its template offset, so offsets between cells are
     // differences of template offsets.
-    //
-    // When every difference lies within the table (the usual case), a pair's
-    // table position is the difference of the two neighbours' linear offset
-    // codes from the zero-offset entry, and the system is filled by plain
-    // reads; otherwise pair by pair, with the model where the table ends.
-    std::array<std::int64_t, NODE_SEARCH::CAPACITY> code;
-    std::int32_t lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-    const std::int64_t sx = table.size_x(), sxy = table.size_x() * table.size_y();
-    for (std::int32_t j = 0; j < n && j < NODE_SEARCH::CAPACITY; ++j) {
-        const auto tj = static_cast<std::size_t>(search.entry[static_cast<std::size_t>(j)]);
-        const std::int32_t o[3] = {tmpl.di[tj], tmpl.dj[tj], tmpl.dk[tj]};
-        for (int d = 0; d < 3; ++d) {
-            lo[d] = j == 0 ? o[d] : std::min(lo[d], o[d]);
-            hi[d] = j == 0 ? o[d] : std::max(hi[d], o[d]);
-        }
-        code[static_cast<std::size_t>(j)] = o[0] + sx * o[1] + sxy * o[2];
-    }
-    if (n <= NODE_SEARCH::CAPACITY && hi[0] - lo[0] <= table.hx && hi[1] - lo[1] <= table.hy &&
-        hi[2] - lo[2] <= table.hz) {
-        const float* centre = table.values.data() + table.position(0, 0, 0);
+    if (tables.covers_grid) {
+        // Every pair is a table read: the position of offset (cell j - cell i)
+        // is the zero offset's position plus the difference of the two
+        // neighbours' linear offsets.
+        const std::int64_t sx = table.size_x(), sxy = sx * table.size_y();
+        const float* t0 = table.values.data() + table.position(0, 0, 0);
+        std::int64_t* lin = ws.linear_offsets.data();
         for (std::int32_t j = 0; j < n; ++j) {
-            const auto uj = static_cast<std::size_t>(j);
-            ws.values[uj] = search.value[uj];
+            const auto tj = static_cast<std::size_t>(search.entry[static_cast<std::size_t>(j)]);
+            lin[j] = tmpl.di[tj] + sx * tmpl.dj[tj] + sxy * tmpl.dk[tj];
+        }
+        for (std::int32_t j = 0; j < n; ++j) {
+            ws.values[static_cast<std::size_t>(j)] = search.value[static_cast<std::size_t>(j)];
             double* column = a + packed_index(1, j + 1);
-            const float* from_j = centre + code[uj];
-            for (std::int32_t i = 0; i <= j; ++i) {
-                column[i] = static_cast<double>(from_j[-code[static_cast<std::size_t>(i)]]);
-            }
-            const double r = static_cast<double>(centre[-code[uj]]);
-            ws.rhs[uj] = r;
-            ws.rhs_copy[uj] = r;
+            const float* tj = t0 + lin[j];
+            for (std::int32_t i = 0; i <= j; ++i) column[i] = static_cast<double>(tj[-lin[i]]);
+            const double r = static_cast<double>(t0[-lin[j]]);
+            ws.rhs[static_cast<std::size_t>(j)] = r;
+            ws.rhs_copy[static_cast<std::size_t>(j)] = r;
         }
     } else {
-        fill_pair_by_pair(tables, search, model, ws, x, y, z);
+        for (std::int32_t j = 0; j < n; ++j) {
+            const auto tj = static_cast<std::size_t>(search.entry[static_cast<std::size_t>(j)]);
+            const std::int32_t oxj = tmpl.di[tj], oyj = tmpl.dj[tj], ozj = tmpl.dk[tj];
+            ws.values[static_cast<std::size_t>(j)] = search.value[static_cast<std::size_t>(j)];
+            double* column = a + packed_index(1, j + 1);
+            for (std::int32_t i = 0; i <= j; ++i) {
+                const auto ti = static_cast<std::size_t>(search.entry[static_cast<std::size_t>(i)]);
+                const std::int32_t dx = oxj - tmpl.di[ti], dy = oyj - tmpl.dj[ti],
+                                   dz = ozj - tmpl.dk[ti];
+                float c;
+                if (table.covers(dx, dy, dz)) {
+                    c = table.at(dx, dy, dz);
+                } else {
+                    c = model.covariance(search.x[static_cast<std::size_t>(j)],
+                                         search.y[static_cast<std::size_t>(j)],
+                                         search.z[static_cast<std::size_t>(j)],
+                                         search.x[static_cast<std::size_t>(i)],
+                                         search.y[static_cast<std::size_t>(i)],
+                                         search.z[static_cast<std::size_t>(i)]);
+                }
+                column[i] = static_cast<double>(c);
+            }
+            float r;
+            if (table.covers(-oxj, -oyj, -ozj)) {
+                r = table.at(-oxj, -oyj, -ozj);
+            } else {
+                r = model.covariance(x, y, z, search.x[static_cast<std::size_t>(j)],
+                                     search.y[static_cast<std::size_t>(j)],
+                                     search.z[static_cast<std::size_t>(j)]);
+            }
+            ws.rhs[static_cast<std::size_t>(j)] = static_cast<double>(r);
+            ws.rhs_copy[static_cast<std::size_t>(j)] = static_cast<double>(r);
+        }
     }
 
     std::int32_t status = 0;
