@@ -29,6 +29,7 @@ void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& 
     table.hy = std::clamp(grid.NY - 1, 0, COVARIANCE_TABLE::MAX_HALF_YZ);
     table.hz = std::clamp(grid.NZ - 1, 0, COVARIANCE_TABLE::MAX_HALF_YZ);
     const std::int32_t hx = table.hx, hy = table.hy, hz = table.hz;
+    tables.covers_grid = hx == grid.NX - 1 && hy == grid.NY - 1 && hz == grid.NZ - 1;
 
     // The zero-offset covariance, nugget included.
     tables.zero_offset_covariance = model.covariance(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);

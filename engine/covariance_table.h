@@ -14,6 +14,9 @@ struct SimulationTables {
     COVARIANCE_TABLE table;
     SEARCH_TEMPLATE search_template;
     float zero_offset_covariance = 0.0f;  // MAX_COVARIANCE, nugget included
+    // Every offset between two cells of the grid lies in the table (no axis
+    // longer than the half extents allow).
+    bool covers_grid = false;
 };
 
 // Fills the table with the covariance of every cell offset within the half

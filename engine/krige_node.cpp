@@ -25,37 +25,60 @@ void KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, f
     // and between each neighbour and the target. A neighbour's offset from
     // the target is its template offset, so offsets between cells are
     // differences of template offsets.
-    for (std::int32_t j = 0; j < n; ++j) {
-        const auto tj = static_cast<std::size_t>(search.entry[static_cast<std::size_t>(j)]);
-        const std::int32_t oxj = tmpl.di[tj], oyj = tmpl.dj[tj], ozj = tmpl.dk[tj];
-        ws.values[static_cast<std::size_t>(j)] = search.value[static_cast<std::size_t>(j)];
-        double* column = a + packed_index(1, j + 1);
-        for (std::int32_t i = 0; i <= j; ++i) {
-            const auto ti = static_cast<std::size_t>(search.entry[static_cast<std::size_t>(i)]);
-            const std::int32_t dx = oxj - tmpl.di[ti], dy = oyj - tmpl.dj[ti], dz = ozj - tmpl.dk[ti];
-            float c;
-            if (table.covers(dx, dy, dz)) {
-                c = table.at(dx, dy, dz);
-            } else {
-                c = model.covariance(search.x[static_cast<std::size_t>(j)],
-                                     search.y[static_cast<std::size_t>(j)],
-                                     search.z[static_cast<std::size_t>(j)],
-                                     search.x[static_cast<std::size_t>(i)],
-                                     search.y[static_cast<std::size_t>(i)],
-                                     search.z[static_cast<std::size_t>(i)]);
+    if (tables.covers_grid) {
+        // Every pair is a table read: the position of offset (cell j - cell i)
+        // is the zero offset's position plus the difference of the two
+        // neighbours' linear offsets.
+        const std::int64_t sx = table.size_x(), sxy = sx * table.size_y();
+        const float* t0 = table.values.data() + table.position(0, 0, 0);
+        std::int64_t* lin = ws.linear_offsets.data();
+        for (std::int32_t j = 0; j < n; ++j) {
+            const auto tj = static_cast<std::size_t>(search.entry[static_cast<std::size_t>(j)]);
+            lin[j] = tmpl.di[tj] + sx * tmpl.dj[tj] + sxy * tmpl.dk[tj];
+        }
+        for (std::int32_t j = 0; j < n; ++j) {
+            ws.values[static_cast<std::size_t>(j)] = search.value[static_cast<std::size_t>(j)];
+            double* column = a + packed_index(1, j + 1);
+            const float* tj = t0 + lin[j];
+            for (std::int32_t i = 0; i <= j; ++i) column[i] = static_cast<double>(tj[-lin[i]]);
+            const double r = static_cast<double>(t0[-lin[j]]);
+            ws.rhs[static_cast<std::size_t>(j)] = r;
+            ws.rhs_copy[static_cast<std::size_t>(j)] = r;
+        }
+    } else {
+        for (std::int32_t j = 0; j < n; ++j) {
+            const auto tj = static_cast<std::size_t>(search.entry[static_cast<std::size_t>(j)]);
+            const std::int32_t oxj = tmpl.di[tj], oyj = tmpl.dj[tj], ozj = tmpl.dk[tj];
+            ws.values[static_cast<std::size_t>(j)] = search.value[static_cast<std::size_t>(j)];
+            double* column = a + packed_index(1, j + 1);
+            for (std::int32_t i = 0; i <= j; ++i) {
+                const auto ti = static_cast<std::size_t>(search.entry[static_cast<std::size_t>(i)]);
+                const std::int32_t dx = oxj - tmpl.di[ti], dy = oyj - tmpl.dj[ti],
+                                   dz = ozj - tmpl.dk[ti];
+                float c;
+                if (table.covers(dx, dy, dz)) {
+                    c = table.at(dx, dy, dz);
+                } else {
+                    c = model.covariance(search.x[static_cast<std::size_t>(j)],
+                                         search.y[static_cast<std::size_t>(j)],
+                                         search.z[static_cast<std::size_t>(j)],
+                                         search.x[static_cast<std::size_t>(i)],
+                                         search.y[static_cast<std::size_t>(i)],
+                                         search.z[static_cast<std::size_t>(i)]);
+                }
+                column[i] = static_cast<double>(c);
             }
-            column[i] = static_cast<double>(c);
+            float r;
+            if (table.covers(-oxj, -oyj, -ozj)) {
+                r = table.at(-oxj, -oyj, -ozj);
+            } else {
+                r = model.covariance(x, y, z, search.x[static_cast<std::size_t>(j)],
+                                     search.y[static_cast<std::size_t>(j)],
+                                     search.z[static_cast<std::size_t>(j)]);
+            }
+            ws.rhs[static_cast<std::size_t>(j)] = static_cast<double>(r);
+            ws.rhs_copy[static_cast<std::size_t>(j)] = static_cast<double>(r);
         }
-        float r;
-        if (table.covers(-oxj, -oyj, -ozj)) {
-            r = table.at(-oxj, -oyj, -ozj);
-        } else {
-            r = model.covariance(x, y, z, search.x[static_cast<std::size_t>(j)],
-                                 search.y[static_cast<std::size_t>(j)],
-                                 search.z[static_cast<std::size_t>(j)]);
-        }
-        ws.rhs[static_cast<std::size_t>(j)] = static_cast<double>(r);
-        ws.rhs_copy[static_cast<std::size_t>(j)] = static_cast<double>(r);
     }
 
     std::int32_t status = 0;

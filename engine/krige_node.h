@@ -21,6 +21,7 @@ struct KRIGING_WORKSPACE {
     std::vector<double> matrix = std::vector<double>(MAX_EQUATIONS * (MAX_EQUATIONS + 1) / 2);
     std::array<float, MAX_EQUATIONS> values{};     // neighbour values
     float zero_offset_covariance = 0.0f;           // MAX_COVARIANCE, nugget included
+    std::array<std::int64_t, MAX_EQUATIONS> linear_offsets{};  // neighbours' table offsets
 };
 
 // The conditional mean and standard deviation of cell (ix, iy, iz) with

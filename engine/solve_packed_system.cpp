@@ -5,6 +5,12 @@
 
 namespace vostik {
 
+// The elimination is compiled twice, for processors with AVX2 and for all
+// others, and chosen at load time. Neither form fuses multiply and add, so
+// both give the same bits.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void SOLVE_PACKED_SYSTEM(std::int32_t number_of_matrices, std::int32_t n,
                          std::int32_t right_hand_sides, double* a, double* b, double* x,
                          std::int32_t& status) {

@@ -158,6 +158,12 @@ TEST(CovarianceTable, HalfExtentsAndCompactSize) {
     EXPECT_EQ(s3.tables.table.hx, 250);
     EXPECT_FALSE(s3.tables.table.covers(251, 0, 0));
     EXPECT_TRUE(s3.tables.table.covers(-250, 1, -1));
+    EXPECT_FALSE(s3.tables.covers_grid);
+    EXPECT_TRUE(s2.tables.covers_grid);
+    TableSetup s4(make_grid(3, 151, 2), 2, 1.0f, 0.1f, 0.2f);
+    EXPECT_TRUE(s4.tables.covers_grid);
+    TableSetup s5(make_grid(3, 2, 152), 2, 1.0f, 0.1f, 0.2f);
+    EXPECT_FALSE(s5.tables.covers_grid);
 }
 
 TEST(CovarianceTable, SphericalTemplateOrder) {
