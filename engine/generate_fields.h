@@ -85,7 +85,7 @@ public:
         double DATA_MEAN = 0.0;
         std::int64_t cells = 0, K = 0;
         double* G_FIELDS = nullptr;
-        double* Y_FIELDS = nullptr;
+        double* Y_FIELDS = nullptr;  // null when no Y field is held
     };
 
     // The number of threads that realizations run on: the threading

@@ -118,6 +118,9 @@ void FieldGenerator::GENERATE_FIELDS_SIDE_BY_SIDE(const RealizationInputs& in, i
     {
         APPLY_FLOAT_MODE(mode);
         RealizationSimulator simulator;  // this thread's records
+        // Without Y_FIELDS (no Y field asked for) the simulation's Y cells
+        // go to a scratch column of the thread.
+        std::vector<double> y_scratch(in.Y_FIELDS ? 0 : static_cast<std::size_t>(cells));
 #pragma omp for schedule(dynamic, 1)
         for (std::int64_t r = 0; r < K; ++r) {
             const auto ur = static_cast<std::size_t>(r);
@@ -128,14 +131,14 @@ void FieldGenerator::GENERATE_FIELDS_SIDE_BY_SIDE(const RealizationInputs& in, i
                     AdditiveGenerator additive(start.additive);
                     const SimulationMessages messages = buffering_messages(lines[ur]);
                     double* g = in.G_FIELDS + r * cells;
-                    double* y = in.Y_FIELDS + r * cells;
+                    double* y = in.Y_FIELDS ? in.Y_FIELDS + r * cells : y_scratch.data();
                     configure(simulator, additive, messages, start);
                     simulator.SIMULATE_REALIZATION(g, y, in.Y_SCHEME, in.alpha,
                                                    static_cast<std::int32_t>(r + 1), tables_,
                                                    minstd, additive, messages);
-                    for (std::int64_t i = 0; i < cells; ++i) {
-                        g[i] = g[i] + in.DATA_MEAN;
-                        y[i] = y[i] + in.DATA_MEAN;
+                    for (std::int64_t i = 0; i < cells; ++i) g[i] = g[i] + in.DATA_MEAN;
+                    if (in.Y_FIELDS) {
+                        for (std::int64_t i = 0; i < cells; ++i) y[i] = y[i] + in.DATA_MEAN;
                     }
                     // The realization must have taken exactly the draws the
                     // starts were computed with.
