@@ -80,7 +80,7 @@ void FieldGenerator::GENERATE_FIELDS(
     const std::int64_t K = static_cast<std::int64_t>(last) - first + 1;
     if (K <= 0) return;
     std::fill(G_FIELDS, G_FIELDS + K * cells, 0.0);
-    std::fill(Y_FIELDS, Y_FIELDS + K * cells, 0.0);
+    if (Y_FIELDS) std::fill(Y_FIELDS, Y_FIELDS + K * cells, 0.0);
 
     std::vector<double> G_WORK(static_cast<std::size_t>(cells)), Y_WORK(static_cast<std::size_t>(cells));
     const std::int64_t P = PROGRESS_STEP(K);
@@ -114,10 +114,10 @@ void FieldGenerator::GENERATE_FIELDS(
                                Y_WORK.data(), Y_SCHEME, alpha, static_cast<std::int32_t>(r));
 
         double* g_column = G_FIELDS + (r - 1) * cells;
-        double* y_column = Y_FIELDS + (r - 1) * cells;
-        for (std::int64_t i = 0; i < cells; ++i) {
-            g_column[i] = G_WORK[static_cast<std::size_t>(i)] + data_mean;
-            y_column[i] = Y_WORK[static_cast<std::size_t>(i)] + data_mean;
+        for (std::int64_t i = 0; i < cells; ++i) g_column[i] = G_WORK[static_cast<std::size_t>(i)] + data_mean;
+        if (Y_FIELDS) {
+            double* y_column = Y_FIELDS + (r - 1) * cells;
+            for (std::int64_t i = 0; i < cells; ++i) y_column[i] = Y_WORK[static_cast<std::size_t>(i)] + data_mean;
         }
     }
 }

@@ -35,7 +35,8 @@ public:
                             SimulationMessages messages = DEFAULT_SIMULATION_MESSAGES());
 
     // Realizations first .. last into columns 1 .. last - first + 1 of
-    // G_FIELDS and Y_FIELDS (N rows each, column after column). coordinates:
+    // G_FIELDS and Y_FIELDS (N rows each, column after column; Y_FIELDS may
+    // be null when no Y field is asked for, and is then left alone). coordinates:
     // R x 3 doubles (R = max(NB_MEAS, 1)), column after column, the columns
     // holding the coordinates along y, x and z; MEASUREMENT_COV: the packed
     // error covariance of order NB_MEAS (its diagonal is used); values: R

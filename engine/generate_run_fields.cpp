@@ -29,11 +29,17 @@ void GENERATE_RUN_FIELDS(EngineRun& run) {
     // 13. One second of wall-clock time.
     if (run.env.pause) run.env.pause(1.0);
 
-    // 14. G_FIELDS, then Y_FIELDS (Y_FIELDS also when no Y field is asked for).
+    // 14. G_FIELDS, then Y_FIELDS. Without a Y field (Y_SCHEME <= 0) no
+    //     output reads Y_FIELDS, so it is not held.
     const std::int64_t n = run.N > 0 ? run.N : 0;
     const std::int64_t k = p.NMC > 0 ? p.NMC : 0;
+    const bool with_y = p.Y_SCHEME > 0;
     allocate_fields(run.G_FIELDS, n, k);
-    allocate_fields(run.Y_FIELDS, n, k);
+    if (with_y) {
+        allocate_fields(run.Y_FIELDS, n, k);
+    } else {
+        std::vector<double>().swap(run.Y_FIELDS);
+    }
 
     // 15. Every realization, 1 to NMC.
     FieldGenerator generator(run.minstd);
@@ -42,7 +48,7 @@ void GENERATE_RUN_FIELDS(EngineRun& run) {
                               p.COV_TYPE, p.NB_MEAS, static_cast<std::int32_t>(n), p.NX, p.NY,
                               p.NZ, p.NMC, run.measurement_column(1), run.MEASUREMENT_COV.data(),
                               run.measurement_column(4), PROCESS_ID, run.G_FIELDS.data(),
-                              run.Y_FIELDS.data(), p.Y_SCHEME, p.alpha);
+                              with_y ? run.Y_FIELDS.data() : nullptr, p.Y_SCHEME, p.alpha);
 }
 
 }  // namespace vostik

@@ -5,8 +5,8 @@
 
 namespace vostik {
 
-// Pauses one second (run.env.pause), allocates run.G_FIELDS and then
-// run.Y_FIELDS (N x max(NMC, 0) doubles each, the size formed in 64 bits:
+// Pauses one second (run.env.pause), allocates run.G_FIELDS and then, when
+// Y_SCHEME > 0, run.Y_FIELDS (left empty otherwise) (N x max(NMC, 0) doubles each, the size formed in 64 bits:
 // error 179 when the byte count overflows, 41 when the memory cannot hold
 // them) and calls GENERATE_FIELDS for realizations 1 to NMC with the run's
 // parameters and measurements. Console and run-log lines go to the console

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/generate_fields.h"
 #include "engine/generate_run_fields.h"
 #include "fileio/failure.h"
 
@@ -46,6 +47,33 @@ TEST(GenerateRunFields, PausesAllocatesAndFills) {
     EngineRun again = small_run(3);
     GENERATE_RUN_FIELDS(again);
     EXPECT_EQ(again.G_FIELDS, run.G_FIELDS);
+}
+
+// Without a Y field Y_FIELDS is not held, and G is exactly what the
+// generation gives with a Y array held beside it.
+TEST(GenerateRunFields, NoYFieldHeldWithoutYScheme) {
+    for (const std::int32_t scheme : {0, -1}) {
+        EngineRun run = small_run(3);
+        run.input.Y_SCHEME = scheme;
+        run.env.pause = [](double) {};
+        run.Y_FIELDS.assign(10, 1.0);  // anything held before is given back
+        GENERATE_RUN_FIELDS(run);
+        EXPECT_EQ(run.G_FIELDS.size(), 24u * 3u);
+        EXPECT_TRUE(run.Y_FIELDS.empty());
+        EXPECT_EQ(run.Y_FIELDS.capacity(), 0u);
+
+        EngineRun held = small_run(3);
+        const InputParameters& p = held.input;
+        std::vector<double> g(24 * 3), y(24 * 3);
+        FieldGenerator generator(held.minstd);
+        generator.GENERATE_FIELDS(1, 3, p.SILL, p.NUGGET, p.SHAPE_PARAM, p.a1, p.a2, p.a3, p.a1_lower,
+                                  p.DX, p.DY, p.DZ, p.theta_1, p.theta_2, p.theta_3, p.COV_TYPE,
+                                  p.NB_MEAS, 24, p.NX, p.NY, p.NZ, 3, held.measurement_column(1),
+                                  held.MEASUREMENT_COV.data(), held.measurement_column(4), PROCESS_ID,
+                                  g.data(), y.data(), scheme, p.alpha);
+        EXPECT_EQ(run.G_FIELDS, g);
+        for (double v : y) EXPECT_EQ(v, 4.0);  // no Y field: the data mean only
+    }
 }
 
 TEST(GenerateRunFields, NoRealizations) {
