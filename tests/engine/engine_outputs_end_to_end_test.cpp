@@ -23,7 +23,7 @@ constexpr int NX = 6, NY = 5, NMC = 4, N = NX * NY;
 
 // A small run: 6 x 5 x 1 cells, 4 realizations, the sub-Gaussian Y field
 // with alpha 1.5, and the given output options.
-std::string small_input(const char* options) {
+std::string small_input(const char* options, const char* nmc_line) {
     std::ostringstream s;
     s << "% MESH DEFINITION\r\n"
       << "         6         5         1\r\n"
@@ -40,7 +40,7 @@ std::string small_input(const char* options) {
       << "% ANGLES\r\n"
       << "    30.000     0.000     0.000\r\n"
       << "% NMC, seed\r\n"
-      << "         4               31415\r\n"
+      << nmc_line << "\r\n"
       << "% Y scheme, alpha\r\n"
       << "         1     1.500\r\n"
       << "% Output options\r\n"
@@ -51,8 +51,9 @@ std::string small_input(const char* options) {
 struct EngineRunInDir {
     vostik_test::TempDir dir;
     vostik_test::ProgramResult result;
-    explicit EngineRunInDir(const char* options) {
-        write_file(dir.file("inputdata.dat"), small_input(options));
+    explicit EngineRunInDir(const char* options,
+                            const char* nmc_line = "         4               31415") {
+        write_file(dir.file("inputdata.dat"), small_input(options, nmc_line));
         write_file(dir.file("logconductivity.dat"), read_file(EXAMPLE + "logconductivity.dat"));
         result = vostik_test::run_program(VOSTIK_ENGINE_EXE, dir.path().string());
     }
@@ -191,4 +192,25 @@ TEST(EngineOutputs, OptionsZeroAndThreeWriteNoFile) {
                                                          "logconductivity.dat"}))
             << options;
     }
+}
+
+// One realization: the mean is the realization, and every variance and
+// covariance is not-a-number, written as "NaN"; the numpy check agrees.
+TEST(EngineOutputs, OneRealizationGivesNotANumberStatistics) {
+    EngineRunInDir run("         1         1         1         1", "         1               31415");
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
+    EXPECT_EQ(run.size("G_Fields.out"), 52u * (N + 2));
+    const auto var = split_records(run.read("Var_G.out"));
+    ASSERT_EQ(var.size(), static_cast<std::size_t>(N + 2));
+    for (std::size_t i = 2; i < var.size(); ++i) EXPECT_EQ(var[i].substr(10), std::string(27, ' ') + "NaN");
+    const auto cov = split_records(run.read("Cov_YY_alpha_1.50.out"));
+    ASSERT_EQ(cov.size(), static_cast<std::size_t>(N * (N + 1) / 2 + 2));
+    for (std::size_t i = 2; i < cov.size(); ++i) EXPECT_EQ(cov[i].substr(20), std::string(27, ' ') + "NaN");
+    const auto g = split_records(run.read("G_Fields.out"));
+    const auto mean = split_records(run.read("Mean_G.out"));
+    for (std::size_t i = 2; i < mean.size(); ++i) EXPECT_EQ(mean[i].substr(10), g[i].substr(20));
+    EXPECT_EQ(vostik_test::run_with_arguments({"/usr/bin/python3",
+                                               std::string(VOSTIK_SOURCE_DIR) + "/tests/engine/check_statistics.py",
+                                               run.dir.path().string()}),
+              0);
 }
