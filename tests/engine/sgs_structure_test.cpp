@@ -565,15 +565,25 @@ TEST(GenerateFields, YSchemes) {
 }
 
 TEST(GenerateFields, UnknownModelOrSchemeStops) {
-    RunInput in;
-    in.cov_type = 2;
-    in.nmc = 5;
-    std::vector<std::string> console;
-    try {
-        run_fields(in);
-        ADD_FAILURE() << "no stop";
-    } catch (const SimulationStop& e) {
-        EXPECT_EQ(std::string(e.what()), "Please select a valid covariance model");
+    {
+        // COV_TYPE 2 with NMC = 5: the progress line of realization 1, then
+        // the message, and a stop with status 0.
+        std::vector<std::string> console;
+        MinstdGenerator minstd;
+        SimulationMessages m;
+        m.console = [&](std::string_view t) { console.emplace_back(t); };
+        FieldGenerator gen(minstd, m);
+        std::vector<double> G(125), Y(125), c(3), v(1), cov;
+        try {
+            gen.GENERATE_FIELDS(1, 5, 1, 0.1, 0, 2, 2, 2, 0, 1, 1, 1, 0, 0, 0, 2, 0, 25, 5, 5, 1, 5,
+                                c.data(), cov.data(), v.data(), 0, G.data(), Y.data(), 0, 1.0);
+            ADD_FAILURE() << "no stop";
+        } catch (const SimulationStop& e) {
+            EXPECT_EQ(std::string(e.what()), "Please select a valid covariance model");
+            EXPECT_EQ(e.status(), 0);
+        }
+        EXPECT_EQ(console, (std::vector<std::string>{PROGRESS_LINE(0, 1, 5),
+                                                     " Please select a valid covariance model"}));
     }
 
     // Capture the lines through a run that stops.
