@@ -1,10 +1,42 @@
 #include "engine/memory_available.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace vostik {
+
+namespace {
+
+// The first number of a file, or -1 ("max" and missing files included).
+std::int64_t read_number(const char* path) {
+    std::ifstream in(path);
+    std::int64_t value = -1;
+    if (!(in >> value)) return -1;
+    return value;
+}
+
+// Room left under the memory limit of the process's control group (v2, or
+// v1), or -1 when there is no limit.
+std::int64_t control_group_room() {
+    struct Files { const char* limit; const char* usage; };
+    const Files files[] = {
+        {"/sys/fs/cgroup/memory.max", "/sys/fs/cgroup/memory.current"},
+        {"/sys/fs/cgroup/memory/memory.limit_in_bytes", "/sys/fs/cgroup/memory/memory.usage_in_bytes"},
+    };
+    for (const Files& f : files) {
+        const std::int64_t limit = read_number(f.limit);
+        // Unlimited groups show "max" or a value near 2^63.
+        if (limit <= 0 || limit >= (std::int64_t{1} << 60)) continue;
+        const std::int64_t usage = read_number(f.usage);
+        if (usage < 0) continue;
+        return std::max<std::int64_t>(0, limit - usage);
+    }
+    return -1;
+}
+
+}  // namespace
 
 std::int64_t MEMORY_AVAILABLE() {
     std::ifstream in("/proc/meminfo");
@@ -20,7 +52,10 @@ std::int64_t MEMORY_AVAILABLE() {
         if (key == "SwapFree:") swap_free_kb = kb;
     }
     if (available_kb < 0) return -1;
-    return (available_kb + swap_free_kb) * 1024;
+    std::int64_t available = (available_kb + swap_free_kb) * 1024;
+    const std::int64_t room = control_group_room();
+    if (room >= 0) available = std::min(available, room);
+    return available;
 }
 
 }  // namespace vostik

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/field_statistics.h"
+#include "engine/memory_available.h"
 
 using namespace vostik;
 
@@ -153,4 +154,9 @@ TEST(FieldStatistics, PackedColumnOfAPosition) {
         EXPECT_EQ(PACKED_COLUMN(PACKED_POSITION(j, j)), j);
         EXPECT_EQ(PACKED_COLUMN(PACKED_POSITION(j, j) + 1), j + 1);
     }
+}
+
+TEST(FieldStatistics, MemoryAvailableIsKnownHere) {
+    const std::int64_t available = MEMORY_AVAILABLE();
+    EXPECT_GT(available, 1 << 20);  // the test itself runs in more than a megabyte
 }
