@@ -82,6 +82,35 @@ void FieldGenerator::GENERATE_FIELDS(
     std::fill(G_FIELDS, G_FIELDS + K * cells, 0.0);
     if (Y_FIELDS) std::fill(Y_FIELDS, Y_FIELDS + K * cells, 0.0);
 
+    // With more than one thread the realizations run side by side, to the
+    // same results. A run that stops in its first realization (an unknown
+    // model or Y scheme) takes the one-by-one loop.
+    const int threads = REALIZATION_THREADS(K);
+    if (threads > 1 && MODEL_CODE_OF(COV_TYPE) != 0 && Y_SCHEME <= 2) {
+        RealizationInputs in;
+        in.NB_MEAS = NB_MEAS, in.NX = NX, in.NY = NY, in.NZ = NZ, in.COV_TYPE = COV_TYPE;
+        in.Y_SCHEME = Y_SCHEME, in.PROCESS_ID = PROCESS_ID;
+        in.DX = static_cast<float>(DX), in.DY = static_cast<float>(DY), in.DZ = static_cast<float>(DZ);
+        in.NUGGET = static_cast<float>(NUGGET);
+        in.theta_1 = static_cast<float>(theta_1), in.theta_2 = static_cast<float>(theta_2);
+        in.theta_3 = static_cast<float>(theta_3);
+        in.SILL = static_cast<float>(SILL), in.SHAPE_PARAM = static_cast<float>(SHAPE_PARAM);
+        in.a1 = static_cast<float>(a1), in.a2 = static_cast<float>(a2), in.a3 = static_cast<float>(a3);
+        in.a1_lower = static_cast<float>(a1_lower);
+        in.alpha = alpha;
+        in.coordinates.resize(coords.size());
+        for (std::size_t e = 0; e < coords.size(); ++e) in.coordinates[e] = static_cast<float>(coords[e]);
+        in.values = values;
+        in.error_variances.resize(static_cast<std::size_t>(m));
+        for (std::int32_t i = 0; i < m; ++i)
+            in.error_variances[static_cast<std::size_t>(i)] = error_matrix[static_cast<std::size_t>(i) * m + i];
+        in.DATA_MEAN = data_mean;
+        in.cells = cells, in.K = K;
+        in.G_FIELDS = G_FIELDS, in.Y_FIELDS = Y_FIELDS;
+        GENERATE_FIELDS_SIDE_BY_SIDE(in, threads);
+        return;
+    }
+
     std::vector<double> G_WORK(static_cast<std::size_t>(cells)), Y_WORK(static_cast<std::size_t>(cells));
     const std::int64_t P = PROGRESS_STEP(K);
     std::vector<float> perturbed_single(static_cast<std::size_t>(m));
@@ -122,14 +151,13 @@ void FieldGenerator::GENERATE_FIELDS(
     }
 }
 
-void FieldGenerator::CONFIGURE_AND_SIMULATE(
-    std::int32_t REALIZATION_SEED, std::int32_t NB_MEAS, std::int32_t NX, std::int32_t NY,
-    std::int32_t NZ, float DX, float DY, float DZ, float NUGGET, float theta_1, float theta_2,
-    float theta_3, std::int32_t COV_TYPE, float SILL, float SHAPE_PARAM, float a1, float a2,
-    float a3, float a1_lower, const float* perturbed, const float* coordinates, double* G_WORK,
-    double* Y_WORK, std::int32_t Y_SCHEME, double alpha, std::int32_t realization) {
-    RealizationSimulator& s = simulator_;
-
+void CONFIGURE_REALIZATION(RealizationSimulator& s, AdditiveGenerator& additive,
+                           const SimulationMessages& messages, std::int32_t REALIZATION_SEED,
+                           std::int32_t NB_MEAS, std::int32_t NX, std::int32_t NY,
+                           std::int32_t NZ, float DX, float DY, float DZ, float NUGGET,
+                           float theta_1, float theta_2, float theta_3, std::int32_t COV_TYPE,
+                           float SILL, float SHAPE_PARAM, float a1, float a2, float a3,
+                           float a1_lower, const float* perturbed, const float* coordinates) {
     // The grid.
     GRID_DEFINITION& grid = s.grid;
     grid.x0 = DX * 0.5f;
@@ -151,8 +179,8 @@ void FieldGenerator::CONFIGURE_AND_SIMULATE(
 
     // The additive generator: word 1 is the realization's seed, then a
     // warm-up of 1000 discarded draws.
-    additive_.ADDITIVE_SEED(REALIZATION_SEED);
-    for (int i = 0; i < 1000; ++i) (void)additive_.ADDITIVE_UNIFORM();
+    additive.ADDITIVE_SEED(REALIZATION_SEED);
+    for (int i = 0; i < 1000; ++i) (void)additive.ADDITIVE_UNIFORM();
 
     // The search: an ellipsoid of six correlation lengths with the model's
     // anisotropy.
@@ -169,7 +197,7 @@ void FieldGenerator::CONFIGURE_AND_SIMULATE(
     const std::int32_t code = MODEL_CODE_OF(COV_TYPE);
     if (code == 0) {
         const std::string text = "Please select a valid covariance model";
-        messages_.console_free_format(text);
+        messages.console_free_format(text);
         throw SimulationStop(text);
     }
     SgsModelParameters p;
@@ -203,7 +231,18 @@ void FieldGenerator::CONFIGURE_AND_SIMULATE(
         ms.z[ui] = coordinates[i + 2 * m];
         ms.value[ui] = perturbed[i];
     }
+}
 
+void FieldGenerator::CONFIGURE_AND_SIMULATE(
+    std::int32_t REALIZATION_SEED, std::int32_t NB_MEAS, std::int32_t NX, std::int32_t NY,
+    std::int32_t NZ, float DX, float DY, float DZ, float NUGGET, float theta_1, float theta_2,
+    float theta_3, std::int32_t COV_TYPE, float SILL, float SHAPE_PARAM, float a1, float a2,
+    float a3, float a1_lower, const float* perturbed, const float* coordinates, double* G_WORK,
+    double* Y_WORK, std::int32_t Y_SCHEME, double alpha, std::int32_t realization) {
+    RealizationSimulator& s = simulator_;
+    CONFIGURE_REALIZATION(s, additive_, messages_, REALIZATION_SEED, NB_MEAS, NX, NY, NZ, DX, DY,
+                          DZ, NUGGET, theta_1, theta_2, theta_3, COV_TYPE, SILL, SHAPE_PARAM, a1,
+                          a2, a3, a1_lower, perturbed, coordinates);
     s.SIMULATE_REALIZATION(G_WORK, Y_WORK, Y_SCHEME, alpha, realization, tables_, minstd_,
                            additive_, messages_);
 }

@@ -4,6 +4,7 @@
 // the realization's seed, configures the simulation records and simulates,
 // and stores the realization with the data mean added back.
 #include <cstdint>
+#include <vector>
 
 #include "engine/additive_uniform.h"
 #include "engine/covariance_table.h"
@@ -69,13 +70,56 @@ public:
     const AdditiveGenerator& additive() const { return additive_; }
     const RealizationSimulator& simulator() const { return simulator_; }
 
+    // What every realization of a call shares: the run parameters in the
+    // precision the realization takes them, the centred measurements and the
+    // result columns.
+    struct RealizationInputs {
+        std::int32_t NB_MEAS = 0, NX = 0, NY = 0, NZ = 0, COV_TYPE = 0, Y_SCHEME = 0;
+        std::int32_t PROCESS_ID = 0;
+        float DX = 0, DY = 0, DZ = 0, NUGGET = 0, theta_1 = 0, theta_2 = 0, theta_3 = 0;
+        float SILL = 0, SHAPE_PARAM = 0, a1 = 0, a2 = 0, a3 = 0, a1_lower = 0;
+        double alpha = 0.0;
+        std::vector<float> coordinates;    // NB_MEAS x 3, single precision
+        const double* values = nullptr;    // NB_MEAS measured values
+        std::vector<double> error_variances;  // NB_MEAS
+        double DATA_MEAN = 0.0;
+        std::int64_t cells = 0, K = 0;
+        double* G_FIELDS = nullptr;
+        double* Y_FIELDS = nullptr;  // null when no Y field is held
+    };
+
+    // The number of threads that realizations run on: the threading
+    // runtime's count (the machine's cores unless OMP_NUM_THREADS limits
+    // it), at most one per realization.
+    static int REALIZATION_THREADS(std::int64_t K);
+
 private:
+    // Realizations 1 .. K side by side on `threads` threads, each from its
+    // own start (seed, perturbed measurements and generator states taken
+    // ahead in one pass), with results, console lines and the generators'
+    // final states exactly those of the one-by-one loop.
+    void GENERATE_FIELDS_SIDE_BY_SIDE(const RealizationInputs& in, int threads);
+
     MinstdGenerator& minstd_;
     SimulationMessages messages_;
     AdditiveGenerator additive_;   // ADDITIVE_GENERATOR_STATE, all words 0 at the start
     SimulationTables tables_;      // built by the first realization, then read only
     RealizationSimulator simulator_;
 };
+
+// The records of one realization, filled before it is simulated: the grid,
+// the search settings, the covariance model and the measurements (perturbed
+// values and coordinates in single precision, NB_MEAS each, the coordinate
+// columns y, x, z one after the other). Sets word 1 of `additive` to
+// REALIZATION_SEED and takes the 1000 warm-up draws. Throws SimulationStop
+// for an unknown COV_TYPE, after its console message.
+void CONFIGURE_REALIZATION(RealizationSimulator& s, AdditiveGenerator& additive,
+                           const SimulationMessages& messages, std::int32_t REALIZATION_SEED,
+                           std::int32_t NB_MEAS, std::int32_t NX, std::int32_t NY,
+                           std::int32_t NZ, float DX, float DY, float DZ, float NUGGET,
+                           float theta_1, float theta_2, float theta_3, std::int32_t COV_TYPE,
+                           float SILL, float SHAPE_PARAM, float a1, float a2, float a3,
+                           float a1_lower, const float* perturbed, const float* coordinates);
 
 // The model code of an input COV_TYPE (1 exponential -> 2, 3 spherical -> 1,
 // 4 Gaussian -> 3, 5 Matern -> 6, 6 and 7 TPV -> 7 and 8); 0 for any other.

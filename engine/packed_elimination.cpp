@@ -21,12 +21,18 @@ inline const double* column(const double* a, std::int64_t j) { return a + j * (j
 #else
 #define VOSTIK_VECTOR_CLONES
 #endif
+// The loops below are inlined into each variant, so they are compiled for it.
+#if defined(__GNUC__)
+#define VOSTIK_INLINE inline __attribute__((always_inline))
+#else
+#define VOSTIK_INLINE inline
+#endif
 
 // Rows first .. last (0-based, inclusive) of one column v receive the updates
 // of the S steps k0 .. k0 + S - 1 in order: v_i = v_i - F_s[i] * p_s, with p_s
 // the column's element in pivot row k0 + s.
 template <int S>
-inline void update_rows(double* __restrict v, const double* __restrict F, std::int64_t n,
+VOSTIK_INLINE void update_rows(double* __restrict v, const double* __restrict F, std::int64_t n,
                         std::int64_t k0, std::int64_t first, std::int64_t last) {
     double p[S];
     const double* __restrict f[S];
@@ -44,7 +50,7 @@ inline void update_rows(double* __restrict v, const double* __restrict F, std::i
 // Every element below the pivot rows (rows `first` and down, first = k0 + S
 // normally) receives the updates of steps k0 .. k0 + S - 1.
 template <int S>
-inline void trailing(double* a, double* b, std::int64_t n, std::int32_t nrhs, const double* F,
+VOSTIK_INLINE void trailing(double* a, double* b, std::int64_t n, std::int32_t nrhs, const double* F,
                      std::int64_t k0, std::int64_t first) {
     for (std::int64_t j = first; j < n; ++j) update_rows<S>(column(a, j), F, n, k0, first, j);
     for (std::int32_t r = 0; r < nrhs; ++r) update_rows<S>(b + r * n, F, n, k0, first, n - 1);
@@ -73,7 +79,7 @@ void trailing_update(double* a, double* b, std::int64_t n, std::int32_t nrhs, co
 // column's factors F[s*n + j]; then every row from `first` down receives the
 // S updates in order.
 template <int S>
-inline void fused_steps(double* a, double* b, std::int64_t n, std::int32_t nrhs, double* F,
+VOSTIK_INLINE void fused_steps(double* a, double* b, std::int64_t n, std::int32_t nrhs, double* F,
                         const double* inv, std::int64_t k0) {
     const std::int64_t first = k0 + S;
     // The factors of the pivot rows themselves, the same for every column:

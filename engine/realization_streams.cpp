@@ -53,6 +53,7 @@ REALIZATION_START RealizationStreams::NEXT_START() {
     // seed), its discarded draw and one key per cell.
     (void)minstd_.MINSTD_UNIFORM(start.REALIZATION_SEED);
     minstd_.MINSTD_SKIP(static_cast<std::uint64_t>(n_));
+    start.after_path = minstd_;
     // Past the additive draws: word 1 is the seed, then warm-up and cells.
     additive_.ADDITIVE_SEED(start.REALIZATION_SEED);
     additive_.ADDITIVE_SKIP(additive_draws_);

@@ -33,6 +33,9 @@ struct REALIZATION_START {
     // The additive words as the previous realization left them, before word
     // 1 is set to REALIZATION_SEED.
     ADDITIVE_GENERATOR_STATE additive;
+    // The minimal standard generator after the realization's path: where the
+    // next realization's draws begin.
+    MinstdGenerator after_path;
     // The perturbed, centred measurement values, NB_MEAS of them (none when
     // NB_MEAS <= 0): (value - DATA_MEAN) + sqrt(error variance) * g in double
     // precision, the difference first.

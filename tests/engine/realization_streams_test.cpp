@@ -21,6 +21,7 @@ using vostik::RealizationStreams;
 struct ObservedStart {
     std::int32_t seed;
     std::int32_t minstd_state, minstd_seed;
+    std::int32_t after_path_state = 0, after_path_seed = 0;
     ADDITIVE_GENERATOR_STATE additive;
     std::vector<double> perturbed;
 };
@@ -51,6 +52,8 @@ std::vector<ObservedStart> one_by_one(std::int32_t input_seed, std::int32_t NB_M
         for (int i = 0; i < 1000; ++i) (void)additive.ADDITIVE_UNIFORM();
         (void)minstd.MINSTD_UNIFORM(s.seed);
         for (std::int64_t c = 0; c < N; ++c) (void)minstd.MINSTD_UNIFORM(0);
+        s.after_path_state = minstd.state();
+        s.after_path_seed = minstd.remembered_seed();
         for (std::int64_t c = 0; c < N; ++c) {
             (void)additive.ADDITIVE_UNIFORM();
             if (Y_SCHEME > 0) (void)additive.ADDITIVE_UNIFORM();
@@ -96,6 +99,8 @@ void expect_same_streams(const Case& c) {
         EXPECT_EQ(starts[r].minstd.state(), seen[r].minstd_state);
         EXPECT_EQ(starts[r].minstd.remembered_seed(), seen[r].minstd_seed);
         EXPECT_EQ(starts[r].additive, seen[r].additive);
+        EXPECT_EQ(starts[r].after_path.state(), seen[r].after_path_state);
+        EXPECT_EQ(starts[r].after_path.remembered_seed(), seen[r].after_path_seed);
         ASSERT_EQ(starts[r].perturbed.size(), seen[r].perturbed.size());
         for (std::size_t i = 0; i < seen[r].perturbed.size(); ++i) {
             // Bit for bit (not-a-number never occurs with these variances).

@@ -1,0 +1,163 @@
+// The same input with 1, 2 and 8 threads gives the same run: the same
+// realizations bit for bit, the same console lines in the same order, the
+// generators in the same final state, and the same bytes in every
+// realization, statistics and grid file. One thread runs the realizations
+// one by one; more threads run them side by side.
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/ensemble_statistics.h"
+#include "engine/generate_fields.h"
+#include "engine/realization_files.h"
+#include "tests/engine/output_test_support.h"
+
+namespace {
+
+using namespace vostik;
+using vostik_test::InTempDir;
+
+struct Case {
+    const char* name;
+    std::int32_t NX, NY, NZ;
+    std::int32_t COV_TYPE;
+    double SILL, NUGGET, a1, a2, a3, theta_1;
+    std::int32_t NB_MEAS;
+    std::int32_t Y_SCHEME;
+    double alpha;
+    std::int32_t NMC;
+    std::int32_t run_seed;
+};
+
+struct Outcome {
+    std::vector<double> G, Y;
+    std::vector<std::string> console, run_log;
+    std::int32_t minstd_state = 0, minstd_seed = 0;
+    ADDITIVE_GENERATOR_STATE additive;
+    std::map<std::string, std::string> files;  // name -> bytes
+};
+
+Outcome run_with_threads(const Case& c, int threads) {
+    Outcome out;
+    const std::int32_t N = c.NX * c.NY * c.NZ;
+    const std::int32_t R = std::max(c.NB_MEAS, 1);
+    // Measurements (y, x, z columns, values, error variances) spread over
+    // the grid; with none, the one row gives the data mean.
+    std::vector<double> coords(static_cast<std::size_t>(R) * 3), values(R), variances(R);
+    for (std::int32_t i = 0; i < R; ++i) {
+        coords[i] = (0.3 + 0.25 * i) * c.NY;          // y
+        coords[i + R] = (0.2 + 0.3 * i) * c.NX;       // x
+        coords[i + 2 * R] = 0.5 * c.NZ;               // z
+        values[i] = 0.5 - 0.4 * i;
+        variances[i] = 0.02 * i;
+    }
+    std::vector<double> packed(static_cast<std::size_t>(c.NB_MEAS > 0 ? c.NB_MEAS * (c.NB_MEAS + 1) / 2 : 0));
+    for (std::int32_t i = 1; i <= c.NB_MEAS; ++i) packed[static_cast<std::size_t>(i * (i + 1) / 2 - 1)] = variances[i - 1];
+
+    out.G.assign(static_cast<std::size_t>(N) * c.NMC, -1.0);
+    out.Y.assign(static_cast<std::size_t>(N) * c.NMC, -1.0);
+    MinstdGenerator minstd;
+    minstd.MINSTD_SEED(c.run_seed);
+    SimulationMessages messages;
+    messages.console = [&](std::string_view t) { out.console.emplace_back(t); };
+    messages.run_log = [&](std::string_view t) { out.run_log.emplace_back(t); };
+    FieldGenerator generator(minstd, messages);
+    const int before = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    generator.GENERATE_FIELDS(1, c.NMC, c.SILL, c.NUGGET, 0.5, c.a1, c.a2, c.a3, 0.1, 1.0, 1.0, 1.0,
+                              c.theta_1, 0.0, 0.0, c.COV_TYPE, c.NB_MEAS, N, c.NX, c.NY, c.NZ,
+                              c.NMC, coords.data(), packed.data(), values.data(), 0,
+                              out.G.data(), out.Y.data(), c.Y_SCHEME, c.alpha);
+    out.minstd_state = minstd.state();
+    out.minstd_seed = minstd.remembered_seed();
+    out.additive = generator.additive().state();
+
+    // Every file the results give: the realization files as text, then
+    // as records, and all statistics files with Grid.out.
+    InTempDir dir;
+    for (std::int32_t option : {1, 2}) {
+        WRITE_REALIZATION_FILES(out.G, out.Y, N, c.NMC, option, c.Y_SCHEME, "1.25");
+        std::vector<double> G = out.G, Y = out.Y;
+        ENSEMBLE_STATISTICS(G, Y, N, c.NMC, c.NX, c.NY, c.NZ, 1.0, 1.0, 1.0,
+                            {option, option, option, option}, c.Y_SCHEME, "1.25");
+        fileio::CLOSE_ALL_FILES();
+        for (const std::string& name : dir.files()) out.files[std::to_string(option) + "/" + name] = dir.read(name);
+        for (const std::string& name : dir.files()) std::filesystem::remove(dir.dir().file(name));
+    }
+    omp_set_num_threads(before);
+    return out;
+}
+
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+}  // namespace
+
+TEST(ThreadCount, SameRunWithOneTwoAndEightThreads) {
+    const Case cases[] = {
+        // 100 neighbours for most cells: the largest kriging systems.
+        {"2-D, no measurements, G only", 14, 13, 1, 1, 1.0, 0.001, 2.0, 2.0, 2.0, 0.0, 0, 0, 1.5, 9, 48271},
+        {"3-D, three measurements, Y scheme 1", 6, 5, 4, 1, 1.0, 0.01, 1.5, 1.0, 0.8, 30.0, 3, 1, 1.25, 8, 1234567},
+        {"spherical, two measurements, Y scheme 2, progress every tenth", 9, 8, 2, 3, 2.0, 0.05, 3.0, 2.0, 1.0, 45.0, 2, 2, 1.25, 11, 777},
+        // A Gaussian model without nugget: singular systems and their
+        // console lines, which must keep the realization order.
+        {"singular systems", 10, 9, 1, 4, 1.0, 0.0, 4.0, 4.0, 4.0, 0.0, 1, 0, 1.5, 6, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome one = run_with_threads(c, 1);
+        ASSERT_FALSE(one.files.empty());
+        if (std::string(c.name) == "singular systems") {
+            std::size_t singular = 0;
+            for (const auto& l : one.console) singular += l.find("kriging system is singular") != std::string::npos;
+            EXPECT_GT(singular, 0u) << "the case should meet singular systems";
+        }
+        for (int threads : {2, 8}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            const Outcome many = run_with_threads(c, threads);
+            EXPECT_TRUE(same_bits(many.G, one.G)) << "G_FIELDS";
+            EXPECT_TRUE(same_bits(many.Y, one.Y)) << "Y_FIELDS";
+            EXPECT_EQ(many.console, one.console);
+            EXPECT_EQ(many.run_log, one.run_log);
+            EXPECT_EQ(many.minstd_state, one.minstd_state);
+            EXPECT_EQ(many.minstd_seed, one.minstd_seed);
+            EXPECT_EQ(many.additive, one.additive);
+            ASSERT_EQ(many.files.size(), one.files.size());
+            for (const auto& [name, bytes] : one.files) {
+                const auto it = many.files.find(name);
+                ASSERT_NE(it, many.files.end()) << name;
+                EXPECT_TRUE(it->second == bytes) << name << " differs";
+            }
+        }
+    }
+}
+
+// A stop in the first realization (an unknown covariance model) gives the
+// same console lines and the same stop with any thread count.
+TEST(ThreadCount, StopInTheFirstRealizationWithAnyThreadCount) {
+    for (int threads : {1, 4}) {
+        std::vector<std::string> console;
+        SimulationMessages messages;
+        messages.console = [&](std::string_view t) { console.emplace_back(t); };
+        MinstdGenerator minstd;
+        minstd.MINSTD_SEED(48271);
+        FieldGenerator generator(minstd, messages);
+        std::vector<double> G(25 * 5), Y(25 * 5), coords(3, 0.5), values(1, 0.0), packed;
+        const int before = omp_get_max_threads();
+        omp_set_num_threads(threads);
+        EXPECT_THROW(generator.GENERATE_FIELDS(1, 5, 1.0, 0.01, 0.5, 2.0, 2.0, 2.0, 0.1, 1.0, 1.0,
+                                               1.0, 0.0, 0.0, 0.0, 2, 0, 25, 5, 5, 1, 5,
+                                               coords.data(), packed.data(), values.data(), 0,
+                                               G.data(), Y.data(), 0, 1.5),
+                     SimulationStop);
+        omp_set_num_threads(before);
+        ASSERT_EQ(console.size(), 2u);
+        EXPECT_EQ(console[1], " Please select a valid covariance model");
+    }
+}
