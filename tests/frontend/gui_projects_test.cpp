@@ -422,14 +422,24 @@ TEST(GuiProjects, RealGeneratorRunsOnTheWrittenInput) {
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     EXPECT_TRUE(contains(r.log, "dialog message \"End of field generation !\" -> ok")) << r.out << r.err << r.log;
     EXPECT_FALSE(fs::exists(w.dir / "old.out"));  // the generator cleared the previous outputs
-    // When the generator writes its realizations, G_Fields.out holds the three
-    // realizations of the 200 cells after its two header lines.
-    if (fs::exists(w.dir / "G_Fields.out")) {
-        const auto lines = crlf_lines(read_bytes(w.dir / "G_Fields.out"));
-        ASSERT_EQ(lines.size(), 2u + 3u * 200u);
-        EXPECT_EQ(lines[0], "  Field n.      iEle                       G(iEle)");
-        EXPECT_EQ(lines[601].substr(0, 20), "         3       200");
-    }
+    // G_Fields.out, which the variogram and map buttons read, holds the three
+    // realizations of the 200 cells after its two header lines (text, as the
+    // output options of a new project ask).
+    const auto lines = crlf_lines(read_bytes(w.dir / "G_Fields.out"));
+    ASSERT_EQ(lines.size(), 2u + 3u * 200u);
+    EXPECT_EQ(lines[0], "  Field n.      iEle                       G(iEle)");
+    EXPECT_EQ(lines[1], "  --------  --------  ----------------------------");
+    EXPECT_EQ(lines[601].substr(0, 20), "         3       200");
+    EXPECT_TRUE(fs::exists(w.dir / "Mean_G.out"));
+    EXPECT_TRUE(fs::exists(w.dir / "Var_G.out"));
+    EXPECT_FALSE(fs::exists(w.dir / "Cov_GG.out"));  // covariance option 0
+    // The generator's console lines came between the front end's.
+    const std::size_t call = r.out.find(" Call generator ...\n");
+    const std::size_t seed = r.out.find("process   0: seed =");
+    const std::size_t end = r.out.find(" End generator ...\n");
+    ASSERT_NE(seed, std::string::npos) << r.out;
+    EXPECT_LT(call, seed);
+    EXPECT_LT(seed, end);
 }
 
 TEST(GuiProjects, NewProjectOfEveryModelWritesItsDefaults) {

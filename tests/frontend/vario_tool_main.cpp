@@ -15,6 +15,10 @@
 #include <exception>
 #include <string>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "frontend/run_variogram.h"
 #include "frontend/vtk.h"
 
@@ -26,6 +30,9 @@ float to_float(const char* s) { return std::strtof(s, nullptr); }
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__SSE__)
+    _mm_setcsr(_mm_getcsr() | 0x8040u);  // flush-to-zero, denormals-are-zero, as the front end
+#endif
     try {
         const std::string what = argc > 1 ? argv[1] : "";
         if (what == "variogram" && argc == 19) {

@@ -251,4 +251,33 @@ TEST(PlotRoutinesGui, LayeredGridShowsLayerOneAndPrintsWithoutVariogram) {
     fs::remove_all(dir);
 }
 
+TEST(PlotRoutinesGui, FilesThatCannotBeWrittenAreReported) {
+    const fs::path dir = work_dir();
+    vostik::test::write_g_fields(dir / "G_Fields.out", {smooth_field(20, 20, 1, 1)});
+    // Directories in the way of the variogram file and of K_Dis.vtk, and
+    // every figure-file name of PNG already taken.
+    fs::create_directory(dir / "demo.Exp_Vg");
+    fs::create_directory(dir / "K_Dis.vtk");
+    std::vector<std::string> taken = {"dislin.png"};
+    for (int i = 1; i <= 9999; ++i) {
+        const std::string n = std::to_string(i);
+        taken.push_back(std::string("dislin").substr(0, 7 - n.size()) + "_" + n + ".png");
+    }
+    for (const std::string& f : taken) std::ofstream(dir / f) << "";
+    const ProgramRun r = run(dir, "20 20 1 1.0 1.0 1.0 1 1 0 1 demo",
+                             "press VarioG\nanswer ok\n"
+                             "press Print\nanswer PNG\nanswer ok\n"
+                             "press Paraview\nanswer ok\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"demo.Exp_Vg could not be written")) << r.log;
+    EXPECT_TRUE(contains(r.out, " end routine Plot2D T F\n")) << r.out;  // still plotted
+    EXPECT_TRUE(contains(r.log, "dialog message \"Figure not printed: its files could not be written")) << r.log;
+    EXPECT_FALSE(contains(r.log, "Figure printed")) << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"K_Dis.vtk could not be written")) << r.log;
+    EXPECT_FALSE(contains(r.log, "saved !")) << r.log;
+    EXPECT_TRUE(fs::is_directory(dir / "K_Dis.vtk"));
+    EXPECT_FALSE(fs::exists(dir / "K_Dis.vtk.part"));
+    fs::remove_all(dir);
+}
+
 }  // namespace

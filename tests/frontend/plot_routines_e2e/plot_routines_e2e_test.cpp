@@ -135,10 +135,12 @@ void session(const fs::path& engine, const std::string& name, const fs::path& sn
     fs::copy_file(fs::path(VOSTIK_SOURCE_DIR) / "examples" / "basic" / "logconductivity.dat",
                   dir / "logconductivity.dat");
 
-    // A new exponential project on the default grid (40 x 40 cells of 2.5 x 2),
-    // three realizations.
+    // A new exponential project on the default grid (40 x 40 cells of 2.5 x 2)
+    // with correlation lengths of 12 along x and y (the fields 44 and 45 of
+    // the first form of a session), three realizations.
     const std::string script =
         "menu Project/New project\nanswer e2e\nanswer 1\n"
+        "type 44 12\ntype 45 12\n"
         "press Vostik\nanswer 3\nanswer ok\n"
         "press VarioG\n"
         "snapshot vario.png\n"
@@ -196,6 +198,12 @@ void session(const fs::path& engine, const std::string& name, const fs::path& sn
 // the front end's own path from a new project to every plot.
 TEST(PlotRoutinesEndToEnd, EveryPlotButtonAfterAStandInRun) {
     session({}, "stand_in", SNAPSHOTS / "stand_in");
+}
+
+// The same session with the real generator.
+TEST(PlotRoutinesEndToEnd, EveryPlotButtonAfterARealRun) {
+    ASSERT_TRUE(fs::exists(ENGINE)) << ENGINE;
+    session(ENGINE, "engine", SNAPSHOTS / "engine");
 }
 
 }  // namespace
