@@ -86,7 +86,7 @@ void FieldGenerator::GENERATE_FIELDS(
     // same results. A run that stops in its first realization (an unknown
     // model or Y scheme) takes the one-by-one loop.
     const int threads = REALIZATION_THREADS(K);
-    if (threads > 1 && MODEL_CODE_OF(COV_TYPE) != 0 && Y_SCHEME <= 2) {
+    if (threads > 1 && MODEL_CODE_OF(COV_TYPE) != 0 && Y_SCHEME <= 2 && (Y_SCHEME <= 0 || Y_FIELDS)) {
         RealizationInputs in;
         in.NB_MEAS = NB_MEAS, in.NX = NX, in.NY = NY, in.NZ = NZ, in.COV_TYPE = COV_TYPE;
         in.Y_SCHEME = Y_SCHEME, in.PROCESS_ID = PROCESS_ID;

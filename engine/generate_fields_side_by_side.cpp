@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -113,14 +114,16 @@ void FieldGenerator::GENERATE_FIELDS_SIDE_BY_SIDE(const RealizationInputs& in, i
         }
     };
 
+    // Each thread holds its realization's value field, flags and path (9
+    // bytes a cell); the path's sort keys (16 bytes a cell) are held by one
+    // thread at a time.
+    std::mutex path_lock;
     const std::uint32_t mode = CURRENT_FLOAT_MODE();
 #pragma omp parallel num_threads(threads)
     {
         APPLY_FLOAT_MODE(mode);
         RealizationSimulator simulator;  // this thread's records
-        // Without Y_FIELDS (no Y field asked for) the simulation's Y cells
-        // go to a scratch column of the thread.
-        std::vector<double> y_scratch(in.Y_FIELDS ? 0 : static_cast<std::size_t>(cells));
+        simulator.path_lock = &path_lock;
 #pragma omp for schedule(dynamic, 1)
         for (std::int64_t r = 0; r < K; ++r) {
             const auto ur = static_cast<std::size_t>(r);
@@ -131,7 +134,8 @@ void FieldGenerator::GENERATE_FIELDS_SIDE_BY_SIDE(const RealizationInputs& in, i
                     AdditiveGenerator additive(start.additive);
                     const SimulationMessages messages = buffering_messages(lines[ur]);
                     double* g = in.G_FIELDS + r * cells;
-                    double* y = in.Y_FIELDS ? in.Y_FIELDS + r * cells : y_scratch.data();
+                    // Without Y_FIELDS no Y field is asked for (Y_SCHEME <= 0).
+                    double* y = in.Y_FIELDS ? in.Y_FIELDS + r * cells : nullptr;
                     configure(simulator, additive, messages, start);
                     simulator.SIMULATE_REALIZATION(g, y, in.Y_SCHEME, in.alpha,
                                                    static_cast<std::int32_t>(r + 1), tables_,

@@ -34,7 +34,7 @@ void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
     fileio::RoutineScope scope("SIMULATE_REALIZATION", __FILE__);
     const std::int64_t n = std::max<std::int64_t>(grid.N, 0);
     std::fill(G_WORK, G_WORK + n, 0.0);
-    std::fill(Y_WORK, Y_WORK + n, 0.0);
+    if (Y_WORK) std::fill(Y_WORK, Y_WORK + n, 0.0);
 
     // Rotation matrices: 1 for the covariance, 2 for the search ellipsoid.
     model.SET_MATRICES(settings.search_angles.data(), settings.search_ratios.data());
@@ -47,8 +47,12 @@ void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
     // The random path, keyed by the minimal standard generator reseeded with
     // this realization's seed (word 1 of the additive generator).
     const std::int32_t realization_seed = additive.state().words[0];
-    const std::vector<std::int32_t> path =
-        BUILD_RANDOM_PATH(grid, settings.COARSE_GRID_LEVELS, realization_seed, minstd);
+    std::vector<std::int32_t> path;
+    {
+        std::unique_lock<std::mutex> hold;
+        if (path_lock) hold = std::unique_lock<std::mutex>(*path_lock);
+        path = BUILD_RANDOM_PATH(grid, settings.COARSE_GRID_LEVELS, realization_seed, minstd);
+    }
 
     // The value field and its flags.
     std::vector<float> field(static_cast<std::size_t>(n), -99.0f);

@@ -3,6 +3,7 @@
 // sequential Gaussian simulation along a random path.
 #include <cstdint>
 #include <exception>
+#include <mutex>
 #include <string>
 
 #include "engine/additive_uniform.h"
@@ -41,8 +42,13 @@ public:
     SgsModel model;
     NODE_SEARCH search;
     KRIGING_WORKSPACE workspace;
+    // When several simulators run side by side: held while the random path is
+    // built, so that only one simulator at a time holds the path's sort keys
+    // (16 bytes a cell). Null: no lock.
+    std::mutex* path_lock = nullptr;
 
-    // Fills G_WORK (and Y_WORK when Y_SCHEME > 0; otherwise it is zeroed)
+    // Fills G_WORK (and Y_WORK when Y_SCHEME > 0; otherwise it is zeroed,
+    // and may be null)
     // with one centred realization in iEle order, N = grid.N cells each.
     // Builds `tables` when they are not built yet. The realization's seed is
     // word 1 of `additive`. Draws: the path keys from `minstd`, then per path
