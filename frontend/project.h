@@ -63,10 +63,13 @@ inline constexpr std::size_t FILE_NAME_LENGTH = 50;
 PROJECT_NAME_RESULT PROJECT_NAME_FROM_ANSWER(const std::string& answer);
 
 // The project name of a path chosen in the "Existing project" file dialog:
-// the text between the last "/" and the last point of the file name. A path
-// whose file name has no point, or leaves an empty or too long name (more than
-// 50 characters), is refused with a message. An empty path (a dialog cancelled
-// before any file was chosen) is refused with an empty message: nothing to say.
+// the text between the last "/" and the last point of the file name (a file
+// named ".proj" is the project with the empty name). The project is read from
+// the working directory under that name, whatever folder and extension the
+// chosen path has. A file name without a point, a name of more than 50
+// characters, and the names "." and ".." are refused with a message. An empty
+// path (a dialog cancelled before any file was chosen) is refused with an
+// empty message: nothing to say.
 PROJECT_NAME_RESULT PROJECT_NAME_FROM_PATH(const std::string& path);
 
 // The file name of a project: name followed by ".proj".
