@@ -404,7 +404,9 @@ TEST(GuiProjects, NewProjectOfEveryModelWritesItsDefaults) {
     };
     for (int item = 1; item <= 6; ++item) {
         SCOPED_TRACE("model item " + std::to_string(item));
-        const auto lines = crlf_lines(read_file(w.dir / ("m" + std::to_string(item) + ".proj")));
+        std::string file = "m";
+        file += std::to_string(item) + ".proj";
+        const auto lines = crlf_lines(read_file(w.dir / file));
         ASSERT_EQ(lines.size(), 32u);
         const Want& x = want[item - 1];
         EXPECT_EQ(lines[2], "        40        40         1");
