@@ -12,8 +12,15 @@
 # memory beyond the realization arrays and the covariance table. Every figure
 # is the median of several runs.
 #
-# Usage: bench/compare.sh [--grid NX NY] [--realizations K] [--runs R]
+# Usage: bench/compare.sh [--grid NX NY] [--realizations "K1 K2 ..."] [--runs R]
 #                         [--threads T] [--engine PATH] [--skip-gstat]
+# (defaults: a 50 x 50 grid, 1 and 32 realizations, 3 runs, all cores).
+#
+# gstat draws one random path for all the realizations of a call and solves
+# each kriging system once for all of them, so its time per cell and
+# realization falls with the number of realizations; vostik draws a path of
+# its own for every realization (its files depend on that) and solves one
+# system per cell and realization. The table therefore lists each count.
 #
 # Timing: the engine is timed as a whole process (reading the input included)
 # minus its fixed one-second pause before the generation starts; the
@@ -29,7 +36,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/.." && pwd)
 
-NX=50 NY=50 K=32 RUNS=3 THREADS=$(nproc) ENGINE="" SKIP_GSTAT=0
+NX=50 NY=50 K="1 32" RUNS=3 THREADS=$(nproc) ENGINE="" SKIP_GSTAT=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --grid) NX=$2; NY=$3; shift 3 ;;
@@ -38,11 +45,11 @@ while [ $# -gt 0 ]; do
     --threads) THREADS=$2; shift 2 ;;
     --engine) ENGINE=$2; shift 2 ;;
     --skip-gstat) SKIP_GSTAT=1; shift ;;
-    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,33p' "$0"; exit 0 ;;
     *) echo "compare.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
   esac
 done
-for v in "$NX" "$NY" "$K" "$RUNS" "$THREADS"; do
+for v in "$NX" "$NY" $K "$RUNS" "$THREADS"; do
   case "$v" in ''|*[!0-9]*|0) echo "compare.sh: '$v' is not a positive integer" >&2; exit 2 ;; esac
 done
 
@@ -102,8 +109,9 @@ EOF
 cat >"$work/compare.py" <<'EOF'
 import os, statistics, subprocess, sys, time
 
-engine, work, nx, ny, K, runs, threads, skip_gstat = sys.argv[1:9]
-nx, ny, K, runs, threads, skip_gstat = int(nx), int(ny), int(K), int(runs), int(threads), int(skip_gstat)
+engine, work, nx, ny, Ks, runs, threads, skip_gstat, render_bench = sys.argv[1:10]
+nx, ny, runs, threads, skip_gstat = int(nx), int(ny), int(runs), int(threads), int(skip_gstat)
+Ks = [int(k) for k in Ks.split()]
 ENGINE_PAUSE = 1.0  # the engine's fixed pause before generating
 
 INPUT = """% MESH DEFINITION (Number of elements along x, y and z directions)
@@ -153,14 +161,14 @@ error variance
 """
 
 
-def run_engine(nx_, ny_, K_, nthreads, options, seed=31415):
+def run_engine(nx_, ny_, K_, nthreads, options, seed=31415, nz=1):
     """One engine run in a fresh directory: (seconds without the pause, peak RSS bytes)."""
     d = os.path.join(work, "engine_run")
     os.makedirs(d, exist_ok=True)
     for f in os.listdir(d):
         os.remove(os.path.join(d, f))
     with open(os.path.join(d, "inputdata.dat"), "w", newline="\r\n") as f:
-        f.write(INPUT.format(nx=nx_, ny=ny_, nz=1, K=K_, seed=seed,
+        f.write(INPUT.format(nx=nx_, ny=ny_, nz=nz, K=K_, seed=seed,
                              o1=options[0], o2=options[1], o3=options[2], o4=options[3]))
     with open(os.path.join(d, "logconductivity.dat"), "w", newline="\r\n") as f:
         f.write(MEASUREMENTS)
@@ -194,41 +202,69 @@ def median(xs):
 
 
 cells = nx * ny
-print(f"grid {nx} x {ny} x 1, {K} realizations, exponential range 4 cells, sill 1, "
-      f"nugget 0.001, 100 neighbours; median of {runs} runs")
-print(f"{'':28s}{'engine us':>12s}{'gstat us':>12s}{'gstat/engine':>14s}")
+print(f"grid {nx} x {ny} x 1, exponential covariance of range 4 cells, sill 1, nugget 0.001, "
+      f"at most 100 neighbours; microseconds per cell and realization, median of {runs} runs")
+print(f"{'realizations':>12s}{'threads':>9s}{'engine us':>12s}{'gstat us':>12s}{'gstat/engine':>14s}")
 engine_us = {}
-for label, nthreads in (("1 thread", 1), (f"all cores ({threads})", threads)):
-    e = median([run_engine(nx, ny, K, nthreads, (0, 0, 0, 0))[0] for _ in range(runs)])
-    engine_us[nthreads] = e / (cells * K) * 1e6
-    if skip_gstat:
-        print(f"{label:28s}{engine_us[nthreads]:12.2f}{'-':>12s}{'-':>14s}")
-        continue
-    gs = [run_gstat(nx, ny, K, nthreads) for _ in range(runs)]
-    g = median([s / (cells * made) * 1e6 for s, made in gs])
-    print(f"{label:28s}{engine_us[nthreads]:12.2f}{g:12.2f}{g / engine_us[nthreads]:14.2f}")
-print(f"engine all cores against 1 thread: {engine_us[1] / engine_us[threads]:.2f} times the throughput")
+for K in Ks:
+    for nthreads in sorted({1, threads}):
+        e = median([run_engine(nx, ny, K, nthreads, (0, 0, 0, 0))[0] for _ in range(runs)])
+        engine_us[(K, nthreads)] = e / (cells * K) * 1e6
+        if skip_gstat:
+            print(f"{K:12d}{nthreads:9d}{engine_us[(K, nthreads)]:12.2f}{'-':>12s}{'-':>14s}")
+            continue
+        gs = [run_gstat(nx, ny, K, nthreads) for _ in range(runs)]
+        g = median([s / (cells * made) * 1e6 for s, made in gs])
+        print(f"{K:12d}{nthreads:9d}{engine_us[(K, nthreads)]:12.2f}{g:12.2f}"
+              f"{g / engine_us[(K, nthreads)]:14.2f}")
+for K in Ks:
+    if threads > 1 and K >= 2:
+        print(f"engine, {K} realizations: {threads} threads give "
+              f"{engine_us[(K, 1)] / engine_us[(K, threads)]:.2f} times the throughput of 1 thread")
 
 # Writing G_Fields.out: a 100 x 100 x 1 run of 32 realizations on all cores,
 # with the realization file (option 4 = 1) and without it.
 wn, wk = 100, 32
 with_file = median([run_engine(wn, wn, wk, threads, (0, 0, 0, 1))[0] for _ in range(runs)])
 without = median([run_engine(wn, wn, wk, threads, (0, 0, 0, 0))[0] for _ in range(runs)])
-share = max(with_file - without, 0.0) / with_file
-print(f"G_Fields.out, {wn} x {wn} x 1, {wk} realizations, {threads} threads: "
-      f"{with_file:.3f} s with the file, {without:.3f} s without: writing is {100 * share:.1f} % of the run")
+print(f"G_Fields.out, {wn} x {wn} x 1, {wk} realizations, {threads} threads: the run takes "
+      f"{with_file:.3f} s with the file and {without:.3f} s without it")
+if render_bench:
+    out = subprocess.run([render_bench, "--benchmark_filter=BM_GFieldsText$",
+                          f"--benchmark_repetitions={max(runs, 3)}",
+                          "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
+                         env=dict(os.environ, OMP_NUM_THREADS=str(threads)),
+                         capture_output=True, text=True)
+    if out.returncode == 0:
+        import json
+        rows = [b for b in json.loads(out.stdout)["benchmarks"] if b.get("aggregate_name") == "median"]
+        if rows:
+            unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[rows[0].get("time_unit", "ns")]
+            write = rows[0]["real_time"] * unit
+            print(f"  writing the file alone (realization_files_bench): {write * 1e3:.1f} ms, "
+                  f"{100 * write / with_file:.1f} % of the run")
+else:
+    share = max(with_file - without, 0.0) / with_file
+    print(f"  difference: {100 * share:.1f} % of the run")
 
-# Peak memory beyond the arrays a run must hold: G_FIELDS and Y_FIELDS
-# (16 bytes a cell and realization), the covariance table block of the grid
-# (4 bytes an offset) and at most one template entry per offset (6 bytes).
-for (mx, my, mk) in ((nx, ny, K), (wn, wn, wk)):
-    _, rss = run_engine(mx, my, mk, threads, (1, 0, 1, 1))
-    n = mx * my
-    offsets = (2 * min(mx - 1, 250) + 1) * (2 * min(my - 1, 150) + 1)
-    required = 16 * n * mk + 10 * offsets
-    print(f"peak memory, {mx} x {my} x 1, {mk} realizations, {threads} threads: "
-          f"{rss / 2**20:.1f} MiB, of which {required / 2**20:.1f} MiB realization arrays, "
-          f"table and template; {(rss - required) / 2**20:.1f} MiB beyond them")
+# Peak memory beyond the arrays a run must hold: G_FIELDS (8 bytes a cell and
+# realization; Y_FIELDS too when a Y field is made), the covariance table
+# block of the grid (4 bytes an offset) and at most one template entry per
+# offset (6 bytes).
+for (mx, my, mz, mk) in ((nx, ny, 1, max(Ks)), (wn, wn, 1, wk), (wn, wn, 10, 8)):
+    rss = median([run_engine(mx, my, mk, threads, (1, 0, 1, 1), nz=mz)[1] for _ in range(runs)])
+    n = mx * my * mz
+    offsets = ((2 * min(mx - 1, 250) + 1) * (2 * min(my - 1, 150) + 1) * (2 * min(mz - 1, 150) + 1))
+    required = 8 * n * mk + 10 * offsets
+    print(f"peak memory, {mx} x {my} x {mz}, {mk} realizations, {threads} threads: "
+          f"{rss / 2**20:.1f} MiB; realization array, table and template {required / 2**20:.1f} MiB; "
+          f"{(rss - required) / 2**20:.1f} MiB beyond them")
 EOF
 
-/usr/bin/python3 "$work/compare.py" "$ENGINE" "$work" "$NX" "$NY" "$K" "$RUNS" "$THREADS" "$SKIP_GSTAT"
+# The renderer benchmark of G_Fields.out (100 x 100 x 1, 32 realizations),
+# when the benchmarks are built next to the engine.
+RENDER_BENCH=$(dirname "$ENGINE")/../bench/realization_files_bench
+[ -x "$RENDER_BENCH" ] || RENDER_BENCH=""
+
+/usr/bin/python3 "$work/compare.py" "$ENGINE" "$work" "$NX" "$NY" "$K" "$RUNS" "$THREADS" \
+  "$SKIP_GSTAT" "$RENDER_BENCH"
