@@ -79,6 +79,31 @@ void set_pq(float p, float q, float& P, float& Q) {
     Q = q;
 }
 
+// Temme's correction term t for the most accurate mode (iop 0) where |s| is
+// small: the coefficient polynomials in zt at their shorter lengths, summed
+// in powers of u = 1/a.
+float temme_sum_full(float zt, float u) {
+    const float c0 = horner_times_z(D0, 7, zt, -THIRD);
+    const float c1 = horner_times_z(D1, 6, zt, D10);
+    const float c2 = horner_times_z(D2, 5, zt, D20);
+    const float c3 = horner_times_z(D3, 4, zt, D30);
+    const float c4 = horner_times_z(D4, 2, zt, D40);
+    const float c5 = horner_times_z(D5, 2, zt, D50);
+    const float c6 = D6[0] * zt + D60;
+    return ((((((D70 * u + c6) * u + c5) * u + c4) * u + c3) * u + c2) * u + c1) * u + c0;
+}
+
+// P and Q from Temme's expansion: c (w -+ t / sqrt(2 pi a)), the smaller of
+// the two first (P where x < a, Q where x > a), the other as its complement.
+void temme_result(float c, float w, float t, float rta, bool x_below_a, float& P, float& Q) {
+    if (x_below_a) {
+        const float p = c * (w - RT2PIN * t / rta);
+        return set_pq(p, 0.5f + (0.5f - p), P, Q);
+    }
+    const float q = c * (w + RT2PIN * t / rta);
+    return set_pq(0.5f + (0.5f - q), q, P, Q);
+}
+
 }  // namespace
 
 void INCOMPLETE_GAMMA_RATIO(float a, float x, float& P, float& Q, std::int32_t mode) {
@@ -216,14 +241,7 @@ void INCOMPLETE_GAMMA_RATIO(float a, float x, float& P, float& Q, std::int32_t m
             if (l < 1.0f) zt = -zt;
             float t;
             if (iop == 0) {
-                const float c0 = horner_times_z(D0, 7, zt, -THIRD);
-                const float c1 = horner_times_z(D1, 6, zt, D10);
-                const float c2 = horner_times_z(D2, 5, zt, D20);
-                const float c3 = horner_times_z(D3, 4, zt, D30);
-                const float c4 = horner_times_z(D4, 2, zt, D40);
-                const float c5 = horner_times_z(D5, 2, zt, D50);
-                const float c6 = D6[0] * zt + D60;
-                t = ((((((D70 * u + c6) * u + c5) * u + c4) * u + c3) * u + c2) * u + c1) * u + c0;
+                t = temme_sum_full(zt, u);
             } else if (iop == 1) {
                 const float c0 = horner_times_z(D0, 2, zt, -THIRD);
                 const float c1 = D1[0] * zt + D10;
@@ -231,12 +249,7 @@ void INCOMPLETE_GAMMA_RATIO(float a, float x, float& P, float& Q, std::int32_t m
             } else {
                 t = D0[0] * zt - THIRD;
             }
-            if (l < 1.0f) {
-                const float p = c * (w - RT2PIN * t / rta);
-                return set_pq(p, 0.5f + (0.5f - p), P, Q);
-            }
-            const float q = c * (w + RT2PIN * t / rta);
-            return set_pq(0.5f + (0.5f - q), q, P, Q);
+            return temme_result(c, w, t, rta, l < 1.0f, P, Q);
         }
         if (fabsf(s) <= 0.4f) {
             // Temme's expansion in its long form.
@@ -251,15 +264,7 @@ void INCOMPLETE_GAMMA_RATIO(float a, float x, float& P, float& Q, std::int32_t m
             float t;
             if (iop == 0) {
                 if (fabsf(s) <= 1e-3f) {
-                    const float c0 = horner_times_z(D0, 7, zt, -THIRD);
-                    const float c1 = horner_times_z(D1, 6, zt, D10);
-                    const float c2 = horner_times_z(D2, 5, zt, D20);
-                    const float c3 = horner_times_z(D3, 4, zt, D30);
-                    const float c4 = horner_times_z(D4, 2, zt, D40);
-                    const float c5 = horner_times_z(D5, 2, zt, D50);
-                    const float c6 = D6[0] * zt + D60;
-                    t = ((((((D70 * u + c6) * u + c5) * u + c4) * u + c3) * u + c2) * u + c1) * u +
-                        c0;
+                    t = temme_sum_full(zt, u);
                 } else {
                     const float c0 = horner_times_z(D0, 13, zt, -THIRD);
                     const float c1 = horner_times_z(D1, 12, zt, D10);
@@ -279,12 +284,7 @@ void INCOMPLETE_GAMMA_RATIO(float a, float x, float& P, float& Q, std::int32_t m
             } else {
                 t = horner_times_z(D0, 3, zt, -THIRD);
             }
-            if (l < 1.0f) {
-                const float p = c * (w - RT2PIN * t / rta);
-                return set_pq(p, 0.5f + (0.5f - p), P, Q);
-            }
-            const float q = c * (w + RT2PIN * t / rta);
-            return set_pq(0.5f + (0.5f - q), q, P, Q);
+            return temme_result(c, w, t, rta, l < 1.0f, P, Q);
         }
         const float uu = u * u;
         float t1 = (((0.75f * uu - 1.0f) * uu + 3.5f) * uu - 105.0f) / (a * 1260.0f);

@@ -1,10 +1,10 @@
 #include "engine/read_measurements.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
 #include "engine/free_unit.h"
+#include "engine/number_text.h"
 #include "engine/read_data_line.h"
 #include "engine/validate_input.h"
 #include "fileio/failure.h"
@@ -13,16 +13,6 @@
 #include "fileio/routine_trace.h"
 
 namespace vostik {
-
-namespace {
-
-std::string num(double v) {
-    char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
-}  // namespace
 
 void READ_MEASUREMENTS(std::string_view name, std::int32_t row_width, std::int64_t R,
                        std::vector<double>& table, std::int32_t nb_meas) {
@@ -68,13 +58,13 @@ void READ_MEASUREMENTS(std::string_view name, std::int32_t row_width, std::int64
         for (int c = 0; c < 5; ++c) {
             if (!std::isfinite(v[c]))
                 throw fileio::ProgramStop(INPUT_REFUSED_STATUS,
-                                          where + ": " + names[c] + " is " + num(v[c]) +
+                                          where + ": " + names[c] + " is " + NUMBER_TEXT(v[c]) +
                                               "; a finite number is needed\nThe previous run's "
                                               "output files are kept.");
         }
         if (i < nb_meas && v[4] < 0)
             throw fileio::ProgramStop(INPUT_REFUSED_STATUS,
-                                      where + ": the error variance is " + num(v[4]) +
+                                      where + ": the error variance is " + NUMBER_TEXT(v[4]) +
                                           "; it must be 0 or more\nThe previous run's output "
                                           "files are kept.");
         for (int c = 0; c < 5; ++c)

@@ -1,20 +1,14 @@
 #include "engine/validate_input.h"
 
-#include <charconv>
 #include <cstdint>
 
 #include "engine/alpha_tag.h"
+#include "engine/number_text.h"
 #include "fileio/failure.h"
 
 namespace vostik {
 
 namespace {
-
-std::string num(double v) {
-    char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
 
 const std::string FILE_PREFIX = std::string(INPUT_FILE_NAME) + ": ";
 
@@ -60,20 +54,20 @@ std::vector<std::string> INPUT_PROBLEMS(const InputParameters& p) {
         add("NB_MEAS is " + std::to_string(p.NB_MEAS) +
             "; the number of measurements must be 0 or more");
     if (p.Y_SCHEME > 0 && !ALPHA_TAG_FITS(p.alpha))
-        add("alpha is " + num(p.alpha) +
+        add("alpha is " + NUMBER_TEXT(p.alpha) +
             "; with a Y field alpha enters the Y file names with 2 decimals in 4 characters, "
             "so it must lie above -0.995 and below 9.995");
     if (!(p.a1 > 0))
-        add("a1 is " + num(p.a1) + "; the correlation length a1 must be greater than 0");
+        add("a1 is " + NUMBER_TEXT(p.a1) + "; the correlation length a1 must be greater than 0");
     if (p.COV_TYPE == 5 && !(p.SHAPE_PARAM > 0))
-        add("SHAPE_PARAM is " + num(p.SHAPE_PARAM) +
+        add("SHAPE_PARAM is " + NUMBER_TEXT(p.SHAPE_PARAM) +
             "; the Matern shape parameter (COV_TYPE 5) must be greater than 0");
     if (p.COV_TYPE == 6 && !(p.SHAPE_PARAM > 0 && p.SHAPE_PARAM < 1))
-        add("SHAPE_PARAM is " + num(p.SHAPE_PARAM) +
+        add("SHAPE_PARAM is " + NUMBER_TEXT(p.SHAPE_PARAM) +
             "; 2H of the TPV with exponential modes (COV_TYPE 6) must lie between 0 and 1, "
             "both excluded (Hurst exponent H between 0 and 0.5)");
     if (p.COV_TYPE == 7 && !(p.SHAPE_PARAM > 0 && p.SHAPE_PARAM < 2))
-        add("SHAPE_PARAM is " + num(p.SHAPE_PARAM) +
+        add("SHAPE_PARAM is " + NUMBER_TEXT(p.SHAPE_PARAM) +
             "; 2H of the TPV with Gaussian modes (COV_TYPE 7) must lie between 0 and 2, "
             "both excluded (Hurst exponent H between 0 and 1)");
     return out;

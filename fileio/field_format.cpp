@@ -29,6 +29,21 @@ bool place_special(char* out, int w, double value) {
     return place(out, w, neg ? "-Inf" : "Inf", neg ? 4 : 3);
 }
 
+// Right-aligns a field of `need` characters in the w columns: the blanks
+// before it and its minus sign when `neg`; gives where the rest of the field
+// goes, or fills the columns with asterisks and gives nullptr when it does
+// not fit.
+char* start_field(char* out, int w, int need, bool neg) {
+    if (need > w) {
+        fill(out, w, '*');
+        return nullptr;
+    }
+    fill(out, w - need, ' ');
+    char* p = out + (w - need);
+    if (neg) *p++ = '-';
+    return p;
+}
+
 void check_width(int w, int d) {
     if (w < 1 || d < 0) throw std::invalid_argument("field width must be positive and decimals not negative");
 }
@@ -80,13 +95,8 @@ bool FORMAT_FIXED_FIELD(char* out, int w, int d, double value) {
         ++begin;
         --need;
     }
-    if (need > w) {
-        fill(out, w, '*');
-        return false;
-    }
-    fill(out, w - need, ' ');
-    char* p = out + (w - need);
-    if (neg) *p++ = '-';
+    char* p = start_field(out, w, need, neg);
+    if (p == nullptr) return false;
     std::memcpy(p, begin, static_cast<std::size_t>(end - begin));
     return true;
 }
@@ -129,13 +139,8 @@ bool FORMAT_EXPONENT_FIELD(char* out, int w, int d, double value) {
         lead_zero = false;
         --need;
     }
-    if (need > w) {
-        fill(out, w, '*');
-        return false;
-    }
-    fill(out, w - need, ' ');
-    char* p = out + (w - need);
-    if (neg) *p++ = '-';
+    char* p = start_field(out, w, need, neg);
+    if (p == nullptr) return false;
     if (lead_zero) *p++ = '0';
     *p++ = '.';
     std::memcpy(p, digits, static_cast<std::size_t>(d));

@@ -251,30 +251,34 @@ FreeFormatLine& FreeFormatLine::text(std::string_view s) {
     return *this;
 }
 
-FreeFormatLine& FreeFormatLine::integer(std::int64_t v) {
-    start();
-    char buf[32];
+namespace {
+
+// A blank, then the shortest text of `v` that reads back as the same value.
+template <class T>
+void write_shortest(OutputBuffer& out, T v) {
+    char buf[40];
     buf[0] = ' ';
     const auto r = std::to_chars(buf + 1, buf + sizeof buf, v);
-    file_.output().write(buf, static_cast<std::size_t>(r.ptr - buf));
+    out.write(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+
+}  // namespace
+
+FreeFormatLine& FreeFormatLine::integer(std::int64_t v) {
+    start();
+    write_shortest(file_.output(), v);
     return *this;
 }
 
 FreeFormatLine& FreeFormatLine::real(double v) {
     start();
-    char buf[40];
-    buf[0] = ' ';
-    const auto r = std::to_chars(buf + 1, buf + sizeof buf, v);
-    file_.output().write(buf, static_cast<std::size_t>(r.ptr - buf));
+    write_shortest(file_.output(), v);
     return *this;
 }
 
 FreeFormatLine& FreeFormatLine::real(float v) {
     start();
-    char buf[40];
-    buf[0] = ' ';
-    const auto r = std::to_chars(buf + 1, buf + sizeof buf, v);
-    file_.output().write(buf, static_cast<std::size_t>(r.ptr - buf));
+    write_shortest(file_.output(), v);
     return *this;
 }
 

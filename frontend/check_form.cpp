@@ -11,22 +11,21 @@ namespace vostik {
 
 namespace {
 
-RUN_CHECK refuse(std::string message, std::string console_text, float value) {
-    RUN_CHECK r;
-    r.passed = false;
-    r.message = std::move(message);
-    r.console_text = std::move(console_text);
-    r.real_valued = true;
-    r.value = value;
-    return r;
-}
-
+// A refusal whose console line ends with `value_text`.
 RUN_CHECK refuse_text(std::string message, std::string console_text, std::string value_text) {
     RUN_CHECK r;
     r.passed = false;
     r.message = std::move(message);
     r.console_text = std::move(console_text);
     r.value_text = std::move(value_text);
+    return r;
+}
+
+// A refusal whose console line ends with the real `value`.
+RUN_CHECK refuse(std::string message, std::string console_text, float value) {
+    RUN_CHECK r = refuse_text(std::move(message), std::move(console_text), std::string());
+    r.real_valued = true;
+    r.value = value;
     return r;
 }
 

@@ -5,6 +5,7 @@
 
 #include "frontend/kit/widgets.h"
 #include "frontend/plot_routines.h"
+#include "frontend/project_routines.h"
 #include "frontend/read_g_fields.h"
 #include "frontend/run_variogram.h"
 #include "frontend/shared_state.h"
@@ -37,10 +38,7 @@ void COVARIANCE() {
     model.LOWER_CUT = MYGLOB::LOWER_CUT;
     model.UPPER_CUT = MYGLOB::UPPER_CUT;
     model.HURST = MYGLOB::HURST;
-    const std::string file_name =
-        MYGLOB::FILE_NAME_LEN > 0
-            ? MYGLOB::FILE_NAME.substr(0, static_cast<std::size_t>(MYGLOB::FILE_NAME_LEN))
-            : std::string();
+    const std::string file_name = SHARED_PROJECT_NAME();
 
     // Once the realization is read: its statistics on the console, then the
     // progress bar of the pair sums (range 0 to N, as many steps as cells/100).

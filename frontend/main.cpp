@@ -9,8 +9,8 @@
 #include <xmmintrin.h>
 #endif
 
-#include "frontend/kit/plot.h"
 #include "frontend/kit/widgets.h"
+#include "frontend/main_window.h"
 #include "frontend/menu_callbacks.h"
 #include "frontend/shared_state.h"
 
@@ -49,26 +49,9 @@ void MAIN__() {
     free_format_line(BANNER_TITLE);
     free_format_line(BANNER_RULE);
 
-    // The main window, without the kit's own quit and help menus.
-    kit::swgsiz(1200, 700);
-    kit::swgpos(20, 10);
-    kit::swgtit("QZ_GUI");
-    kit::swgpop("NOQUIT");
-    kit::swgpop("NOHELP");
+    // The main window and its "Project" and "Help" menus.
+    MAIN_WINDOW();
     MYDATA::WindowIds& ids = MYDATA::WINDOW_IDS;
-    ids.MAIN_FORM = kit::wgini("FORM");
-    kit::swgfnt(" Arial Bold", 16);
-
-    // Left container, never filled.
-    kit::swgwin(10, 10, 200, 100);
-    ids.LEFT_BOX = kit::wgbas(ids.MAIN_FORM, "VERT");
-
-    // Right container with the drawing area of every screen plot.
-    kit::swgwin(460, 10, 600, 100);
-    ids.RIGHT_BOX = kit::wgbas(ids.MAIN_FORM, "VERT");
-    ids.DRAW_AREA = kit::wgdraw(ids.RIGHT_BOX);
-    kit::setxid(ids.DRAW_AREA, "widget");
-
     const int project = kit::wgpop(ids.MAIN_FORM, "Project");
     const int help = kit::wgpop(ids.MAIN_FORM, "Help");
     ids.MENU_NEW = kit::wgapp(project, "New project");

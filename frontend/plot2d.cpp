@@ -7,6 +7,7 @@
 #include "frontend/kit/plot.h"
 #include "frontend/kit/widgets.h"
 #include "frontend/map_layer.h"
+#include "frontend/plot_pages.h"
 #include "frontend/plot_routines.h"
 #include "frontend/read_g_fields.h"
 #include "frontend/shared_state.h"
@@ -14,28 +15,6 @@
 namespace vostik {
 
 namespace {
-
-float largest(const std::vector<float>& v) {
-    float m = 0.0f;
-    bool any = false;
-    for (float x : v) {
-        if (!any || x > m) m = x;
-        any = true;
-    }
-    return m;
-}
-
-// gaxpar for both axes, the label digits, graf and the title.
-void axis_system(float xa, float xe, float ya, float ye) {
-    float ax, bx, fx, sx, ay, by, fy, sy;
-    int ndx, ndy;
-    kit::gaxpar(xa, xe, "EXTEND", "X", ax, bx, fx, sx, ndx);
-    kit::gaxpar(ya, ye, "EXTEND", "Y", ay, by, fy, sy, ndy);
-    kit::labdig(ndx, "X");
-    kit::labdig(ndy, "Y");
-    kit::graf(ax, bx, fx, sx, ay, by, fy, sy);
-    kit::title();
-}
 
 void add_plot_buttons() {
     const int form = MYDATA::WINDOW_IDS.MAIN_FORM;
@@ -74,44 +53,16 @@ void PLOT2D() {
     }
 
     kit::metafl("cons");
-    kit::disini();
-    kit::erase();
-    kit::hwfont();
-    kit::height(60);
-    const std::string model_title = MODEL_TITLE(MYGLOB::COV_TYPE, MYGLOB::Y_SCHEME);
-    if (!model_title.empty()) kit::titlin(model_title, 3);
-    kit::hname(60);
+    START_PLOT_PAGE(MODEL_TITLE(MYGLOB::COV_TYPE, MYGLOB::Y_SCHEME));
 
     if (MYDATA::MAP_MODE) {
         kit::titlin(SIMULATION_TITLE(MYDATA::MAP_COUNTER, nz, true), 2);
-        kit::name("Size", "X");
-        kit::name("Size", "Y");
-        axis_system(0.5f * dx, (static_cast<float>(nx) - 0.5f) * dx, 0.5f * dy,
-                    (static_cast<float>(ny) - 0.5f) * dy);
-        kit::conshd(map.X.data(), nx, map.Y.data(), ny, map.VAL.data(), map.ZLV.data(), 15);
-        const int px = kit::nxposn(1.05f * (static_cast<float>(nx) - 0.5f) * dx);
-        const int py = kit::nyposn(0.0f);
-        kit::winfnt("Arial Bold");
-        kit::height(35);
-        kit::zaxis(map.ZLV[0], map.ZLV[14], map.ZLV[0], map.STEP, 800, "", 0, 0, px, py);
+        MAP_SHADES(map, nx, ny, dx, dy, 15, "Arial Bold");
     }
 
     if (MYDATA::VARIO_MODE) {
         kit::titlin(SIMULATION_TITLE(MYDATA::VARIO_COUNTER, nz, false), 2);
-        const float xe = 0.5f * std::min(static_cast<float>(nx) * dx, static_cast<float>(ny) * dy);
-        const float ye = 1.1f * std::max(largest(MYDATA::V), largest(MYDATA::V_TH));
-        kit::name("Distance", "X");
-        kit::name("Gamma", "Y");
-        axis_system(0.0f, xe, 0.0f, ye);
-        const int n_theo = std::min<int>(MYDATA::NB_THEO, static_cast<int>(MYDATA::D_TH.size()));
-        const int n_lag = std::min<int>(MYDATA::NB_LAG, static_cast<int>(MYDATA::DIST.size()));
-        kit::color("RED");
-        kit::incmrk(0);
-        kit::curve(MYDATA::D_TH.data(), MYDATA::V_TH.data(), n_theo);
-        kit::color("BLUE");
-        kit::incmrk(-1);
-        kit::marker(6);
-        kit::curve(MYDATA::DIST.data(), MYDATA::V.data(), n_lag);
+        VARIOGRAM_CURVES(0.5f * std::min(static_cast<float>(nx) * dx, static_cast<float>(ny) * dy));
         kit::color("WHITE");
         static std::string legend_buffer;
         kit::legini(legend_buffer, 2, 13);

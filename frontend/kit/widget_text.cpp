@@ -47,18 +47,26 @@ std::size_t skip_blanks(const std::string& s, std::size_t pos) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-}  // namespace
-
-std::optional<double> leading_real(const QString& text) {
-    const std::string s = text.toStdString();
+// Reads the leading blanks, a sign and the digits of `s` into `number` (a
+// minus sign kept, a plus sign dropped), counts the digits in `digits` and
+// gives the position after them.
+std::size_t leading_sign_and_digits(const std::string& s, std::string& number, std::size_t& digits) {
     std::size_t pos = skip_blanks(s, 0);
-    std::string number;
     if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
         if (s[pos] == '-') number += '-';
         ++pos;
     }
-    std::size_t digits = 0;
     while (pos < s.size() && is_digit(s[pos])) { number += s[pos++]; ++digits; }
+    return pos;
+}
+
+}  // namespace
+
+std::optional<double> leading_real(const QString& text) {
+    const std::string s = text.toStdString();
+    std::string number;
+    std::size_t digits = 0;
+    std::size_t pos = leading_sign_and_digits(s, number, digits);
     if (pos < s.size() && s[pos] == '.') {
         number += s[pos++];
         while (pos < s.size() && is_digit(s[pos])) { number += s[pos++]; ++digits; }
@@ -92,14 +100,9 @@ std::optional<double> leading_real(const QString& text) {
 
 std::optional<long long> leading_integer(const QString& text) {
     const std::string s = text.toStdString();
-    std::size_t pos = skip_blanks(s, 0);
     std::string number;
-    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
-        if (s[pos] == '-') number += '-';
-        ++pos;
-    }
     std::size_t digits = 0;
-    while (pos < s.size() && is_digit(s[pos])) { number += s[pos++]; ++digits; }
+    leading_sign_and_digits(s, number, digits);
     if (digits == 0) return std::nullopt;
     long long value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);

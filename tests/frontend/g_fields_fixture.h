@@ -1,7 +1,7 @@
 #pragma once
-// Test helpers: a scratch working directory and G_Fields.out files written
-// in the generator's layout (two header lines, then realization, cell, value
-// in 10, 10 and 30 columns, CR LF).
+// Test helpers: G_Fields.out files written in the generator's layout (two
+// header lines, then realization, cell, value in 10, 10 and 30 columns,
+// CR LF), and normally distributed values to fill them.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -9,19 +9,10 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "frontend/field_text.h"
+#include "tests/frontend/test_files.h"
 
 namespace vostik::test {
-
-inline std::filesystem::path scratch_dir(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("vostik_" + name + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 inline std::string g_fields_line(std::int64_t k, std::int64_t i, double v) {
     return INTEGER_TEXT(k, 10) + INTEGER_TEXT(i, 10) + EXPONENT_TEXT(v, 30, 20) + "\r\n";
@@ -50,11 +41,6 @@ inline std::vector<double> normal_values(std::size_t n, unsigned seed, double me
     std::vector<double> v(n);
     for (double& x : v) x = dist(gen);
     return v;
-}
-
-inline std::string read_file(const std::filesystem::path& file) {
-    std::ifstream f(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
 }  // namespace vostik::test

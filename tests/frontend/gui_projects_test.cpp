@@ -3,51 +3,27 @@
 // the generator it starts (a stub that records what it saw, and once the real
 // vostik_engine).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/frontend/scripted_run.h"
+
 namespace fs = std::filesystem;
+using vostik::test::contains;
+using vostik::test::ProgramRun;
+using vostik::test::read_file;
+using vostik::test::write_file;
 
 namespace {
 
 const fs::path GUI = fs::path(VOSTIK_BINARY_DIR) / "frontend" / "vostik_gui";
 const fs::path ENGINE = fs::path(VOSTIK_BINARY_DIR) / "engine" / "vostik_engine";
 
-std::string read_bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_bytes(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-}
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-struct ProgramRun {
-    int status = -1;
-    std::string out, err, log;
-};
-
 struct Work {
-    fs::path dir;
-    Work() {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("vostik_projects_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "bin");
-    }
+    fs::path dir = vostik::test::test_dir("projects");
+    Work() { fs::create_directories(dir / "bin"); }
     ~Work() {
         if (!testing::Test::HasFailure()) fs::remove_all(dir);
     }
@@ -56,51 +32,16 @@ struct Work {
     // argument count and the input file it found, then ends with `status`.
     void stub_engine(int status, const fs::path& where = {}) const {
         const fs::path p = (where.empty() ? dir / "bin" : where) / "vostik_engine";
-        write_bytes(p, "#!/bin/sh\npwd >> \"" + (dir / "engine_cwd.txt").string() + "\"\necho \"$#\" >> \"" +
-                           (dir / "engine_args.txt").string() + "\"\ncp inputdata.dat \"" +
-                           (dir / "engine_input.dat").string() + "\"\nexit " + std::to_string(status) + "\n");
+        write_file(p, "#!/bin/sh\npwd >> \"" + (dir / "engine_cwd.txt").string() + "\"\necho \"$#\" >> \"" +
+                          (dir / "engine_args.txt").string() + "\"\ncp inputdata.dat \"" +
+                          (dir / "engine_input.dat").string() + "\"\nexit " + std::to_string(status) + "\n");
         fs::permissions(p, fs::perms::owner_all);
     }
 
-    // Runs `program` (vostik_gui) in `cwd` (the work dir by default) with
-    // `script`; PATH starts with dir/bin.
-    ProgramRun run(const std::string& script, const fs::path& program = GUI, fs::path cwd = {}) const {
-        if (cwd.empty()) cwd = dir;
-        write_bytes(dir / "script.txt", script);
-        std::map<std::string, std::string> vars;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            const auto eq = entry.find('=');
-            if (eq != std::string::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
-        }
-        vars["QT_QPA_PLATFORM"] = "offscreen";
-        vars["VOSTIK_GUI_SCRIPT"] = (dir / "script.txt").string();
-        vars["VOSTIK_GUI_LOG"] = (dir / "log.txt").string();
-        vars["PATH"] = (dir / "bin").string() + ":/usr/bin:/bin";
-        std::vector<std::string> entries;
-        for (const auto& [k, v] : vars) entries.push_back(k + "=" + v);
-        std::vector<char*> envp;
-        for (auto& e : entries) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        const std::string prog = program.string();
-        const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
-        fs::remove(dir / "log.txt");
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(cwd.c_str()) != 0 || !freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
-                _exit(127);
-            char* argv[] = {const_cast<char*>(prog.c_str()), nullptr};
-            execve(prog.c_str(), argv, envp.data());
-            _exit(127);
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        ProgramRun r;
-        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        r.out = read_bytes(out);
-        r.err = read_bytes(err);
-        r.log = read_bytes(dir / "log.txt");
-        return r;
+    // Runs `program` (vostik_gui) in the work dir with `script`; PATH starts
+    // with dir/bin.
+    ProgramRun run(const std::string& script, const fs::path& program = GUI) const {
+        return vostik::test::run_scripted(program, dir, script, vostik::test::path_env(dir / "bin"));
     }
 };
 
@@ -147,11 +88,11 @@ TEST(GuiProjects, NewProjectRunWritesBothFilesAndStartsTheGenerator) {
 
     // The generator ran once, in the working directory, without arguments,
     // and found the input file already written.
-    EXPECT_EQ(read_bytes(w.dir / "engine_cwd.txt"), fs::canonical(w.dir).string() + "\n");
-    EXPECT_EQ(read_bytes(w.dir / "engine_args.txt"), "0\n");
-    const std::string proj = read_bytes(w.dir / "aquifer.proj");
-    const std::string input = read_bytes(w.dir / "inputdata.dat");
-    EXPECT_EQ(read_bytes(w.dir / "engine_input.dat"), input);
+    EXPECT_EQ(read_file(w.dir / "engine_cwd.txt"), fs::canonical(w.dir).string() + "\n");
+    EXPECT_EQ(read_file(w.dir / "engine_args.txt"), "0\n");
+    const std::string proj = read_file(w.dir / "aquifer.proj");
+    const std::string input = read_file(w.dir / "inputdata.dat");
+    EXPECT_EQ(read_file(w.dir / "engine_input.dat"), input);
 
     // Both files: 32 CR LF lines, the same but for the seed of line 25.
     const auto pl = crlf_lines(proj), il = crlf_lines(input);
@@ -201,7 +142,7 @@ TEST(GuiProjects, GeneratorFailureIsReportedAndThePlotsWait) {
     std::string script = std::string(NEW_TPV_EXP) +
                          "press Vostik\nanswer 2\nanswer ok\n"
                          "echo second run\n";
-    write_bytes(w.dir / "script_part2.txt", "");
+    write_file(w.dir / "script_part2.txt", "");
     ProgramRun r = w.run(script + "close\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     EXPECT_TRUE(contains(r.log, "dialog message \"End of field generation !\" -> ok")) << r.log;
@@ -282,8 +223,8 @@ TEST(GuiProjects, FailedChecksKeepTheFormAndWriteNothing) {
         EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
     }
     // Only the last press wrote and ran: one generator start, with 3 runs.
-    EXPECT_EQ(read_bytes(w.dir / "engine_args.txt"), "0\n");
-    const auto lines = crlf_lines(read_bytes(w.dir / "aquifer.proj"));
+    EXPECT_EQ(read_file(w.dir / "engine_args.txt"), "0\n");
+    const auto lines = crlf_lines(read_file(w.dir / "aquifer.proj"));
     ASSERT_EQ(lines.size(), 32u);
     EXPECT_EQ(lines[14], "     1.000     0.001     0.980");
     EXPECT_EQ(lines[17], "    80.000    80.000    80.000     2.500");
@@ -330,7 +271,7 @@ TEST(GuiProjects, ReopenedProjectKeepsItsValues) {
         "%   Mean_Y     Cov_Y     Var_Y    Y_real\r\n"
         "%        *         *         * \r\n"
         "         0         2         1         3\r\n";
-    write_bytes(w.dir / "site.proj", proj);
+    write_file(w.dir / "site.proj", proj);
     const ProgramRun r = w.run(
         "menu Project/Existing project\nanswer /somewhere/else/site.proj\ndump\n"
         "press Vostik\nanswer 7\nanswer ok\nclose\n");
@@ -353,7 +294,7 @@ TEST(GuiProjects, ReopenedProjectKeepsItsValues) {
     EXPECT_TRUE(contains(r.log, "widget 47 box parent 46 ")) << r.log;
     EXPECT_TRUE(contains(r.log, "\"2\"")) << r.log;
     // The run writes back the measurements and options of the file.
-    const auto lines = crlf_lines(read_bytes(w.dir / "site.proj"));
+    const auto lines = crlf_lines(read_file(w.dir / "site.proj"));
     ASSERT_EQ(lines.size(), 32u);
     EXPECT_EQ(lines[2], "        50        20         2");
     EXPECT_EQ(lines[5], "     2.000     4.000     0.500");
@@ -371,7 +312,7 @@ TEST(GuiProjects, ReopenedProjectKeepsItsValues) {
 TEST(GuiProjects, RefusedNamesAndUnreadableProjectsLeaveTheProject) {
     Work w;
     w.stub_engine(0);
-    write_bytes(w.dir / "short.proj", "% only a comment\r\n");
+    write_file(w.dir / "short.proj", "% only a comment\r\n");
     const ProgramRun r = w.run(
         "menu Project/New project\nanswer ../outside\nanswer ok\n"
         "menu Project/New project\nanswer ..\nanswer ok\n"
@@ -398,9 +339,9 @@ TEST(GuiProjects, RefusedNamesAndUnreadableProjectsLeaveTheProject) {
                                 "is missing\" -> ok"))
         << r.log;
     EXPECT_FALSE(fs::exists(w.dir / "missing.proj"));
-    EXPECT_EQ(read_bytes(w.dir / "short.proj"), "% only a comment\r\n");
+    EXPECT_EQ(read_file(w.dir / "short.proj"), "% only a comment\r\n");
     // The run wrote the spherical project "good", untouched by the refusals.
-    const auto lines = crlf_lines(read_bytes(w.dir / "good.proj"));
+    const auto lines = crlf_lines(read_file(w.dir / "good.proj"));
     ASSERT_EQ(lines.size(), 32u);
     EXPECT_EQ(lines[11], "         3");
     EXPECT_FALSE(fs::exists(w.dir / "..proj"));
@@ -413,7 +354,7 @@ TEST(GuiProjects, RealGeneratorRunsOnTheWrittenInput) {
     fs::create_symlink(ENGINE, w.dir / "bin" / "vostik_engine");
     fs::copy_file(fs::path(VOSTIK_SOURCE_DIR) / "examples" / "basic" / "logconductivity.dat",
                   w.dir / "logconductivity.dat");
-    write_bytes(w.dir / "old.out", "stale output\n");
+    write_file(w.dir / "old.out", "stale output\n");
     // A small exponential project: 20 x 10 cells, 3 realizations.
     FirstForm f;
     const ProgramRun r = w.run("menu Project/New project\nanswer real\nanswer 1\n"
@@ -425,7 +366,7 @@ TEST(GuiProjects, RealGeneratorRunsOnTheWrittenInput) {
     // G_Fields.out, which the variogram and map buttons read, holds the three
     // realizations of the 200 cells after its two header lines (text, as the
     // output options of a new project ask).
-    const auto lines = crlf_lines(read_bytes(w.dir / "G_Fields.out"));
+    const auto lines = crlf_lines(read_file(w.dir / "G_Fields.out"));
     ASSERT_EQ(lines.size(), 2u + 3u * 200u);
     EXPECT_EQ(lines[0], "  Field n.      iEle                       G(iEle)");
     EXPECT_EQ(lines[1], "  --------  --------  ----------------------------");
@@ -463,7 +404,9 @@ TEST(GuiProjects, NewProjectOfEveryModelWritesItsDefaults) {
     };
     for (int item = 1; item <= 6; ++item) {
         SCOPED_TRACE("model item " + std::to_string(item));
-        const auto lines = crlf_lines(read_bytes(w.dir / ("m" + std::to_string(item) + ".proj")));
+        std::string file = "m";
+        file += std::to_string(item) + ".proj";
+        const auto lines = crlf_lines(read_file(w.dir / file));
         ASSERT_EQ(lines.size(), 32u);
         const Want& x = want[item - 1];
         EXPECT_EQ(lines[2], "        40        40         1");

@@ -2,93 +2,31 @@
 // main window, its menus and help entries, every dialog answered and
 // cancelled, getters, progress bar, drawing area, quit and close.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QColor>
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/frontend/scripted_run.h"
+
 namespace fs = std::filesystem;
+using vostik::test::contains;
+using vostik::test::ProgramRun;
+using vostik::test::read_file;
+using vostik::test::run_scripted;
+using vostik::test::write_file;
 
 namespace {
 
 const fs::path GUI = fs::path(VOSTIK_BINARY_DIR) / "frontend" / "vostik_gui";
 const fs::path DEMO = fs::path(VOSTIK_BINARY_DIR) / "tests" / "frontend" / "kit_demo";
 
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_text(const fs::path& file, const std::string& text) {
-    std::ofstream out(file);
-    out << text;
-}
-
-struct ProgramRun {
-    int status = -1;  // exit status, -1 when ended by a signal
-    std::string out, err, log;
-};
-
 // A fresh working directory for one test.
-fs::path work_dir() {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path dir = fs::temp_directory_path() /
-                         ("vostik_gui_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-// Runs `program` in `dir` with `script` as its scripted-mode script.
-ProgramRun run(const fs::path& program, const fs::path& dir, const std::string& script,
-        const std::map<std::string, std::string>& env = {}) {
-    write_text(dir / "script.txt", script);
-    std::map<std::string, std::string> vars;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const auto eq = entry.find('=');
-        if (eq != std::string::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
-    }
-    vars["QT_QPA_PLATFORM"] = "offscreen";
-    vars["VOSTIK_GUI_SCRIPT"] = (dir / "script.txt").string();
-    vars["VOSTIK_GUI_LOG"] = (dir / "log.txt").string();
-    for (const auto& [k, v] : env) vars[k] = v;
-    std::vector<std::string> entries;
-    for (const auto& [k, v] : vars) entries.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& e : entries) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string prog = program.string();
-    const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0 || !freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
-            _exit(127);
-        char* argv[] = {const_cast<char*>(prog.c_str()), nullptr};
-        execve(prog.c_str(), argv, envp.data());
-        _exit(127);
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    ProgramRun r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    r.out = read_text(out);
-    r.err = read_text(err);
-    r.log = read_text(dir / "log.txt");
-    return r;
-}
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+fs::path work_dir() { return vostik::test::test_dir("gui"); }
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
@@ -101,7 +39,7 @@ std::vector<std::string> lines(const std::string& text) {
 fs::path stub_opener(const fs::path& dir, int status) {
     const fs::path bin = dir / "bin";
     fs::create_directories(bin);
-    write_text(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> \"" + (dir / "opener.txt").string() +
+    write_file(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> \"" + (dir / "opener.txt").string() +
                                      "\"\nexit " + std::to_string(status) + "\n");
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     return bin;
@@ -113,7 +51,7 @@ std::string path_with(const fs::path& bin) { return bin.string() + ":" + std::ge
 
 TEST(GuiScript, MainWindowBannerMenusAndClose) {
     const fs::path dir = work_dir();
-    const ProgramRun r = run(GUI, dir, "dump\nsnapshot main.png\nclose\n");
+    const ProgramRun r = run_scripted(GUI, dir, "dump\nsnapshot main.png\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     const auto out = lines(r.out);
     ASSERT_EQ(out.size(), 4u) << r.out;
@@ -140,14 +78,14 @@ TEST(GuiScript, MainWindowBannerMenusAndClose) {
 
 TEST(GuiScript, HelpEntriesStartTheOpenerWithTheDocument) {
     const fs::path dir = work_dir();
-    write_text(dir / "Help_Input.txt", "help\n");
-    write_text(dir / "Variograms.pdf", "%PDF-1.4\n");
+    write_file(dir / "Help_Input.txt", "help\n");
+    write_file(dir / "Variograms.pdf", "%PDF-1.4\n");
     const fs::path bin = stub_opener(dir, 0);
-    const ProgramRun r = run(GUI, dir, "menu Help/Input\nmenu Help/Output\nmenu Help/covariance\nclose\n",
+    const ProgramRun r = run_scripted(GUI, dir, "menu Help/Input\nmenu Help/Output\nmenu Help/covariance\nclose\n",
                       {{"PATH", path_with(bin)}});
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     const fs::path cwd = fs::canonical(dir);
-    EXPECT_EQ(read_text(dir / "opener.txt"),
+    EXPECT_EQ(read_file(dir / "opener.txt"),
               "1\n" + (cwd / "Help_Input.txt").string() + "\n1\n" + (cwd / "Variograms.pdf").string() + "\n");
     EXPECT_FALSE(contains(r.log, "dialog")) << r.log;
     fs::remove_all(dir);
@@ -156,7 +94,7 @@ TEST(GuiScript, HelpEntriesStartTheOpenerWithTheDocument) {
 TEST(GuiScript, HelpEntriesReportMissingDocumentsAndFailingOpener) {
     const fs::path dir = work_dir();
     const fs::path bin = stub_opener(dir, 3);
-    ProgramRun r = run(GUI, dir, "menu Help/Input\nanswer ok\nmenu Help/covariance\nanswer ok\nclose\n",
+    ProgramRun r = run_scripted(GUI, dir, "menu Help/Input\nanswer ok\nmenu Help/covariance\nanswer ok\nclose\n",
                 {{"PATH", path_with(bin)}});
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     EXPECT_TRUE(contains(r.log, "dialog message \"The help document Help_Input.txt is not in the working directory"))
@@ -164,13 +102,13 @@ TEST(GuiScript, HelpEntriesReportMissingDocumentsAndFailingOpener) {
     EXPECT_TRUE(contains(r.log, "dialog message \"The help document Variograms.pdf is not")) << r.log;
     EXPECT_FALSE(fs::exists(dir / "opener.txt"));
 
-    write_text(dir / "Help_Input.txt", "help\n");
-    r = run(GUI, dir, "menu Help/Input\nanswer ok\nclose\n", {{"PATH", path_with(bin)}});
+    write_file(dir / "Help_Input.txt", "help\n");
+    r = run_scripted(GUI, dir, "menu Help/Input\nanswer ok\nclose\n", {{"PATH", path_with(bin)}});
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     EXPECT_TRUE(contains(r.log, "dialog message \"Cannot open Help_Input.txt: xdg-open ended with status 3.\" -> ok"))
         << r.log;
 
-    r = run(GUI, dir, "menu Help/Input\nanswer ok\nclose\n", {{"PATH", (dir / "nowhere").string()}});
+    r = run_scripted(GUI, dir, "menu Help/Input\nanswer ok\nclose\n", {{"PATH", (dir / "nowhere").string()}});
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     EXPECT_TRUE(contains(r.log, "dialog message \"Cannot open Help_Input.txt: the program xdg-open could not be started"))
         << r.log;
@@ -181,7 +119,7 @@ TEST(GuiScript, ProjectEntriesOpenTheirDialogs) {
     const fs::path dir = work_dir();
     // Cancel everywhere: the empty project name and the exponential model for
     // a new project; nothing chosen, nothing done for an existing one.
-    const ProgramRun r = run(GUI, dir, "menu Project/New project\ncancel\ncancel\n"
+    const ProgramRun r = run_scripted(GUI, dir, "menu Project/New project\ncancel\ncancel\n"
                                        "menu Project/Existing project\ncancel\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     EXPECT_TRUE(contains(r.log, "dialog text \"Project name\" \"\" -> cancel")) << r.log;
@@ -209,7 +147,7 @@ TEST(GuiScript, ScriptFaultsStopWithStatus3) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        const ProgramRun r = run(GUI, dir, c.script);
+        const ProgramRun r = run_scripted(GUI, dir, c.script);
         EXPECT_EQ(r.status, 3);
         EXPECT_TRUE(contains(r.log, c.message)) << r.log;
         EXPECT_TRUE(contains(r.err, c.message)) << r.err;
@@ -219,7 +157,7 @@ TEST(GuiScript, ScriptFaultsStopWithStatus3) {
 
 TEST(KitScript, GettersReadTheFieldsAndTheBox) {
     const fs::path dir = work_dir();
-    const ProgramRun r = run(DEMO, dir,
+    const ProgramRun r = run_scripted(DEMO, dir,
                       "dump\npress Read\ntype 4 1.5d2 \ntype 5  -7 cells\nselect 6 1\npress Read\n"
                       "type 4 none\ntype 5 99999999999\npress Read\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
@@ -237,7 +175,7 @@ TEST(KitScript, GettersReadTheFieldsAndTheBox) {
 
 TEST(KitScript, EveryDialogAnsweredThenCancelled) {
     const fs::path dir = work_dir();
-    const ProgramRun r = run(DEMO, dir,
+    const ProgramRun r = run_scripted(DEMO, dir,
                       "press Ask\nanswer myproject-longer\nanswer Spherical\nanswer /data/run/a.proj\nanswer ok\n"
                       "press Ask\ncancel\ncancel\ncancel\ncancel\n"
                       "answer short\nanswer 3\nanswer x.proj\nanswer ok\npress Ask\nclose\n");
@@ -258,7 +196,7 @@ TEST(KitScript, EveryDialogAnsweredThenCancelled) {
          })
         EXPECT_TRUE(contains(r.log, line)) << line << "\n" << r.log;
 
-    const ProgramRun bad = run(DEMO, dir, "press Ask\nanswer a\nanswer Triangular\n");
+    const ProgramRun bad = run_scripted(DEMO, dir, "press Ask\nanswer a\nanswer Triangular\n");
     EXPECT_EQ(bad.status, 3);
     EXPECT_TRUE(contains(bad.log, "the answer \"Triangular\" names no item")) << bad.log;
     fs::remove_all(dir);
@@ -266,7 +204,7 @@ TEST(KitScript, EveryDialogAnsweredThenCancelled) {
 
 TEST(KitScript, ProgressDrawingAreaNewestButtonAndMenu) {
     const fs::path dir = work_dir();
-    const ProgramRun r = run(DEMO, dir,
+    const ProgramRun r = run_scripted(DEMO, dir,
                       "press Progress\npress Paint\npress Again\nmenu Demo/Nested\nanswer ok\n"
                       "dump\nsnapshot demo.png\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
@@ -282,7 +220,7 @@ TEST(KitScript, ProgressDrawingAreaNewestButtonAndMenu) {
 
 TEST(KitScript, ScreenPlotLandsInTheDrawingArea) {
     const fs::path dir = work_dir();
-    const ProgramRun r = run(DEMO, dir, "press Paint\npress Plot\nsnapshot plot.png\nclose\n");
+    const ProgramRun r = run_scripted(DEMO, dir, "press Paint\npress Plot\nsnapshot plot.png\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     EXPECT_EQ(r.out, "painted 200x200\nplotted\nwgfin returned\n");
     const QImage shot(QString::fromStdString((dir / "plot.png").string()));
@@ -300,7 +238,7 @@ TEST(KitScript, ScreenPlotLandsInTheDrawingArea) {
 
 TEST(KitScript, QuitButtonEndsAtOnceWithStatus0) {
     const fs::path dir = work_dir();
-    const ProgramRun r = run(DEMO, dir, "press Read\npress Quit\npress Read\n");
+    const ProgramRun r = run_scripted(DEMO, dir, "press Read\npress Quit\npress Read\n");
     EXPECT_EQ(r.status, 0) << r.err << r.log;
     EXPECT_EQ(r.out, "real 100.000000 count 40 box 2\n");  // no further action, no return from wgfin
     EXPECT_EQ(lines(r.log).back(), "quit");

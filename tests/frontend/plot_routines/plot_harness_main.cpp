@@ -16,9 +16,10 @@
 #include <xmmintrin.h>
 #endif
 
-#include "frontend/kit/plot.h"
 #include "frontend/kit/widgets.h"
+#include "frontend/main_window.h"
 #include "frontend/plot_routines.h"
+#include "frontend/project_routines.h"
 #include "frontend/shared_state.h"
 
 int main() {
@@ -42,29 +43,11 @@ int main() {
     MYGLOB::UPPER_CUT = 10.0f;
     MYGLOB::HURST = 0.25f;
     MYDATA::GENERATOR_HAS_RUN = has_run != 0;
-    if (name != "-") {
-        MYGLOB::FILE_NAME = name;
-        MYGLOB::FILE_NAME.resize(MYGLOB::FILE_NAME_SIZE, ' ');
-        MYGLOB::FILE_NAME_LEN = static_cast<std::int32_t>(name.size());
-    }
+    if (name != "-") vostik::SET_SHARED_PROJECT_NAME(name);
 
-    kit::swgsiz(1200, 700);
-    kit::swgpos(20, 10);
-    kit::swgtit("QZ_GUI");
-    kit::swgpop("NOQUIT");
-    kit::swgpop("NOHELP");
-    MYDATA::WindowIds& ids = MYDATA::WINDOW_IDS;
-    ids.MAIN_FORM = kit::wgini("FORM");
-    kit::swgfnt(" Arial Bold", 16);
-    kit::swgwin(10, 10, 200, 100);
-    ids.LEFT_BOX = kit::wgbas(ids.MAIN_FORM, "VERT");
-    kit::swgwin(460, 10, 600, 100);
-    ids.RIGHT_BOX = kit::wgbas(ids.MAIN_FORM, "VERT");
-    ids.DRAW_AREA = kit::wgdraw(ids.RIGHT_BOX);
-    kit::setxid(ids.DRAW_AREA, "widget");
-
+    vostik::MAIN_WINDOW();
     kit::swgwin(250, 10, 80, 100);
-    const int col = kit::wgbas(ids.MAIN_FORM, "VERT");
+    const int col = kit::wgbas(MYDATA::WINDOW_IDS.MAIN_FORM, "VERT");
     kit::swgclr(0.0f, 0.0f, 1.0f, "FORE");
     kit::swgcbk(kit::wgpbut(col, "VarioG"), vostik::PLOT_COVARIANCE);
     kit::swgcbk(kit::wgpbut(col, "2D Map"), vostik::MAP_PLOT);

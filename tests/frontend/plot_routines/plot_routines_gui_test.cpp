@@ -4,88 +4,35 @@
 // messages, the files they write, the figure files (checked with poppler and
 // PIL) and snapshots of the window.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <QColor>
-#include <QImage>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "frontend/run_variogram.h"
 #include "tests/frontend/g_fields_fixture.h"
+#include "tests/frontend/scripted_run.h"
 
 namespace fs = std::filesystem;
+using vostik::test::contains;
+using vostik::test::count_of;
+using vostik::test::drawing_area_pixels;
+using vostik::test::outside_check;
+using vostik::test::Pixels;
+using vostik::test::ProgramRun;
 
 namespace {
 
 const fs::path HARNESS = fs::path(VOSTIK_BINARY_DIR) / "tests" / "frontend" / "plot_routines" / "plot_harness";
-const fs::path OUTSIDE = fs::path(VOSTIK_SOURCE_DIR) / "tests" / "frontend" / "outside";
 
-// Runs an outside check script with Debian's python; its output goes to
-// `report` in `dir`. True when the script passes.
-bool outside_check(const fs::path& dir, const std::string& script, const std::string& args,
-                   const std::string& report) {
-    const std::string command = "/usr/bin/python3 " + (OUTSIDE / script).string() + " " + args +
-                                " > " + (dir / report).string() + " 2>&1";
-    return std::system(command.c_str()) == 0;
-}
+fs::path work_dir() { return vostik::test::test_dir("plots"); }
 
-struct ProgramRun {
-    int status = -1;
-    std::string out, err, log;
-};
-
-fs::path work_dir() {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path dir = fs::temp_directory_path() /
-                         ("vostik_plots_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-void write_text(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
-
+// Runs plot_harness in `dir` with `project` as its project.txt and `script`.
 ProgramRun run(const fs::path& dir, const std::string& project, const std::string& script) {
-    write_text(dir / "project.txt", project + "\n");
-    write_text(dir / "script.txt", script);
-    const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("VOSTIK_GUI_SCRIPT", (dir / "script.txt").c_str(), 1);
-        setenv("VOSTIK_GUI_LOG", (dir / "log.txt").c_str(), 1);
-        if (chdir(dir.c_str()) != 0 || !freopen(out.c_str(), "w", stdout) ||
-            !freopen(err.c_str(), "w", stderr))
-            _exit(127);
-        execl(HARNESS.c_str(), HARNESS.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    ProgramRun r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    r.out = vostik::test::read_file(out);
-    r.err = vostik::test::read_file(err);
-    r.log = vostik::test::read_file(dir / "log.txt");
-    return r;
-}
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-    return n;
+    vostik::test::write_file(dir / "project.txt", project + "\n");
+    return vostik::test::run_scripted(HARNESS, dir, script);
 }
 
 // A smooth field with some noise, so that the map and the variogram look like
@@ -99,26 +46,6 @@ std::vector<double> smooth_field(int nx, int ny, int nz, unsigned seed) {
             for (int ix = 0; ix < nx; ++ix, ++l)
                 v[l] = std::sin(0.25 * ix + seed) * std::cos(0.2 * iy) + 0.5 * iz + noise[l];
     return v;
-}
-
-// Counts the pixels of the drawing area (x 460..1060, y 10..610 of the
-// window) that are clearly red, clearly blue, and of any saturated colour.
-struct Pixels {
-    int red = 0, blue = 0, coloured = 0;
-};
-
-Pixels drawing_area_pixels(const fs::path& png) {
-    const QImage shot(QString::fromStdString(png.string()));
-    Pixels p;
-    if (shot.isNull()) return p;
-    for (int y = 10; y < 610 && y < shot.height(); ++y)
-        for (int x = 460; x < 1060 && x < shot.width(); ++x) {
-            const QColor c(shot.pixel(x, y));
-            if (c.red() > 150 && c.green() < 90 && c.blue() < 90) ++p.red;
-            if (c.blue() > 150 && c.red() < 90 && c.green() < 90) ++p.blue;
-            if (c.hsvSaturation() > 128 && c.value() > 128) ++p.coloured;
-        }
-    return p;
 }
 
 TEST(PlotRoutinesGui, BeforeAnyRunOnlyMessages) {
@@ -197,14 +124,15 @@ TEST(PlotRoutinesGui, VariogramMapPrintAndExport) {
                           "dislin_1.tif", "K_Dis.vtk"})
         EXPECT_TRUE(fs::exists(dir / f)) << f;
     EXPECT_FALSE(fs::exists(dir / "dislin_2.pdf"));
-    EXPECT_TRUE(outside_check(dir, "check_figures.py", dir.string(), "figures.txt"))
+    EXPECT_TRUE(outside_check(dir, "check_figures.py", {dir.string()}, "figures.txt"))
         << vostik::test::read_file(dir / "figures.txt");
     // numpy recomputes the variogram file, vtk reads K_Dis.vtk.
-    EXPECT_TRUE(outside_check(dir, "check_exp_vg.py", "--existing " + dir.string() + " demo 2 40 40 1 2.5 2.0 1.0",
+    EXPECT_TRUE(outside_check(dir, "check_exp_vg.py",
+                              {"--existing", dir.string(), "demo", "2", "40", "40", "1", "2.5", "2.0", "1.0"},
                               "exp_vg.txt"))
         << vostik::test::read_file(dir / "exp_vg.txt");
-    EXPECT_TRUE(outside_check(dir, "check_vtk.py", "--existing " + dir.string() + " 40 40 1 2.5 2.0 1.0",
-                              "vtk.txt"))
+    EXPECT_TRUE(outside_check(dir, "check_vtk.py",
+                              {"--existing", dir.string(), "40", "40", "1", "2.5", "2.0", "1.0"}, "vtk.txt"))
         << vostik::test::read_file(dir / "vtk.txt");
 
     // Snapshots: red curve and blue points; an empty area; a coloured map.

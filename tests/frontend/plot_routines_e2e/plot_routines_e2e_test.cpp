@@ -7,95 +7,28 @@
 // (tests/frontend/plot_routines_e2e/snapshots) for a look. The same session
 // also runs with a stand-in generator that writes only G_Fields.out.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <QColor>
-#include <QImage>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "tests/frontend/scripted_run.h"
+
 namespace fs = std::filesystem;
+using vostik::test::contains;
+using vostik::test::count_of;
+using vostik::test::drawing_area_pixels;
+using vostik::test::outside_check;
+using vostik::test::Pixels;
+using vostik::test::ProgramRun;
+using vostik::test::read_file;
 
 namespace {
 
 const fs::path GUI = fs::path(VOSTIK_BINARY_DIR) / "frontend" / "vostik_gui";
 const fs::path ENGINE = fs::path(VOSTIK_BINARY_DIR) / "engine" / "vostik_engine";
 const fs::path SNAPSHOTS = fs::path(VOSTIK_BINARY_DIR) / "tests" / "frontend" / "plot_routines_e2e" / "snapshots";
-const fs::path OUTSIDE = fs::path(VOSTIK_SOURCE_DIR) / "tests" / "frontend" / "outside";
-
-std::string read_bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-    return n;
-}
-
-struct ProgramRun {
-    int status = -1;
-    std::string out, err, log;
-};
-
-// Runs vostik_gui in `dir` with `script`; PATH starts with dir/bin, which
-// holds the generator.
-ProgramRun run_gui(const fs::path& dir, const std::string& script) {
-    std::ofstream(dir / "script.txt") << script;
-    const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("VOSTIK_GUI_SCRIPT", (dir / "script.txt").c_str(), 1);
-        setenv("VOSTIK_GUI_LOG", (dir / "log.txt").c_str(), 1);
-        setenv("PATH", ((dir / "bin").string() + ":/usr/bin:/bin").c_str(), 1);
-        if (chdir(dir.c_str()) != 0 || !freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
-            _exit(127);
-        execl(GUI.c_str(), GUI.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    ProgramRun r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    r.out = read_bytes(out);
-    r.err = read_bytes(err);
-    r.log = read_bytes(dir / "log.txt");
-    return r;
-}
-
-bool outside_check(const fs::path& dir, const std::string& script, const std::string& args,
-                   const std::string& report) {
-    const std::string command = "/usr/bin/python3 " + (OUTSIDE / script).string() + " " + args + " > " +
-                                (dir / report).string() + " 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
-struct Pixels {
-    int red = 0, blue = 0, coloured = 0;
-};
-
-// Pixels of the drawing area (x 460..1060, y 10..610 of the window).
-Pixels drawing_area_pixels(const fs::path& png) {
-    const QImage shot(QString::fromStdString(png.string()));
-    Pixels p;
-    for (int y = 10; y < 610 && y < shot.height(); ++y)
-        for (int x = 460; x < 1060 && x < shot.width(); ++x) {
-            const QColor c(shot.pixel(x, y));
-            if (c.red() > 150 && c.green() < 90 && c.blue() < 90) ++p.red;
-            if (c.blue() > 150 && c.red() < 90 && c.green() < 90) ++p.blue;
-            if (c.hsvSaturation() > 128 && c.value() > 128) ++p.coloured;
-        }
-    return p;
-}
 
 // A stand-in generator: writes G_Fields.out of the grid and realization count
 // that inputdata.dat asks for (smooth fields with noise), and nothing else.
@@ -123,8 +56,7 @@ with open("G_Fields.out", "w", newline="") as f:
 // checks what it leaves; `snapshots` names the folder that keeps the window
 // snapshots and figure files for a look (none when empty).
 void session(const fs::path& engine, const std::string& name, const fs::path& snapshots) {
-    const fs::path dir = fs::temp_directory_path() / ("vostik_e2e_" + name + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
+    const fs::path dir = vostik::test::scratch_dir("e2e_" + name);
     fs::create_directories(dir / "bin");
     if (engine.empty()) {
         std::ofstream(dir / "bin" / "vostik_engine") << STAND_IN;
@@ -155,7 +87,7 @@ void session(const fs::path& engine, const std::string& name, const fs::path& sn
         "press Print\nanswer TIFF\nanswer ok\n"
         "press Paraview\nanswer ok\n"
         "close\n";
-    const ProgramRun r = run_gui(dir, script);
+    const ProgramRun r = vostik::test::run_scripted(GUI, dir, script, vostik::test::path_env(dir / "bin"));
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     ASSERT_TRUE(contains(r.log, "dialog message \"End of field generation !\" -> ok")) << r.out << r.err << r.log;
     ASSERT_TRUE(fs::exists(dir / "G_Fields.out")) << r.out;
@@ -170,15 +102,17 @@ void session(const fs::path& engine, const std::string& name, const fs::path& sn
     // Outside checks: the last variogram (realization 3) by numpy from the
     // generator's G_Fields.out, K_Dis.vtk by vtk, the figure files by poppler
     // and PIL.
-    EXPECT_TRUE(outside_check(dir, "check_exp_vg.py", "--existing " + dir.string() + " e2e 3 40 40 1 2.5 2.0 0.1",
+    EXPECT_TRUE(outside_check(dir, "check_exp_vg.py",
+                              {"--existing", dir.string(), "e2e", "3", "40", "40", "1", "2.5", "2.0", "0.1"},
                               "exp_vg.txt"))
-        << read_bytes(dir / "exp_vg.txt");
-    EXPECT_TRUE(outside_check(dir, "check_vtk.py", "--existing " + dir.string() + " 40 40 1 2.5 2.0 0.1", "vtk.txt"))
-        << read_bytes(dir / "vtk.txt");
+        << read_file(dir / "exp_vg.txt");
+    EXPECT_TRUE(outside_check(dir, "check_vtk.py",
+                              {"--existing", dir.string(), "40", "40", "1", "2.5", "2.0", "0.1"}, "vtk.txt"))
+        << read_file(dir / "vtk.txt");
     for (const char* f : {"dislin.pdf", "dislin_1.pdf", "dislin.png", "dislin_1.png", "dislin.tif", "dislin_1.tif"})
         EXPECT_TRUE(fs::exists(dir / f)) << f;
-    EXPECT_TRUE(outside_check(dir, "check_figures.py", dir.string(), "figures.txt"))
-        << read_bytes(dir / "figures.txt");
+    EXPECT_TRUE(outside_check(dir, "check_figures.py", {dir.string()}, "figures.txt"))
+        << read_file(dir / "figures.txt");
 
     // The snapshots: the variogram plot (red curve, blue points) and the map.
     const Pixels vario = drawing_area_pixels(dir / "vario.png");

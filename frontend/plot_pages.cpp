@@ -1,0 +1,74 @@
+#include "frontend/plot_pages.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "frontend/kit/plot.h"
+#include "frontend/shared_state.h"
+
+namespace vostik {
+
+namespace {
+
+float largest(const std::vector<float>& v) {
+    float m = 0.0f;
+    bool any = false;
+    for (float x : v) {
+        if (!any || x > m) m = x;
+        any = true;
+    }
+    return m;
+}
+
+}  // namespace
+
+void START_PLOT_PAGE(const std::string& title) {
+    kit::disini();
+    kit::erase();
+    kit::hwfont();
+    kit::height(60);
+    if (!title.empty()) kit::titlin(title, 3);
+    kit::hname(60);
+}
+
+void AXIS_SYSTEM(float xa, float xe, float ya, float ye) {
+    float ax, bx, fx, sx, ay, by, fy, sy;
+    int ndx, ndy;
+    kit::gaxpar(xa, xe, "EXTEND", "X", ax, bx, fx, sx, ndx);
+    kit::gaxpar(ya, ye, "EXTEND", "Y", ay, by, fy, sy, ndy);
+    kit::labdig(ndx, "X");
+    kit::labdig(ndy, "Y");
+    kit::graf(ax, bx, fx, sx, ay, by, fy, sy);
+    kit::title();
+}
+
+void MAP_SHADES(const MAP_LAYER& map, std::int32_t nx, std::int32_t ny, float dx, float dy, int levels,
+                const std::string& bar_font) {
+    kit::name("Size", "X");
+    kit::name("Size", "Y");
+    AXIS_SYSTEM(0.5f * dx, (static_cast<float>(nx) - 0.5f) * dx, 0.5f * dy, (static_cast<float>(ny) - 0.5f) * dy);
+    kit::conshd(map.X.data(), nx, map.Y.data(), ny, map.VAL.data(), map.ZLV.data(), levels);
+    const int px = kit::nxposn(1.05f * (static_cast<float>(nx) - 0.5f) * dx);
+    const int py = kit::nyposn(0.0f);
+    if (!bar_font.empty()) kit::winfnt(bar_font);
+    kit::height(35);
+    kit::zaxis(map.ZLV[0], map.ZLV[14], map.ZLV[0], map.STEP, 800, "", 0, 0, px, py);
+}
+
+void VARIOGRAM_CURVES(float xe) {
+    const float ye = 1.1f * std::max(largest(MYDATA::V), largest(MYDATA::V_TH));
+    kit::name("Distance", "X");
+    kit::name("Gamma", "Y");
+    AXIS_SYSTEM(0.0f, xe, 0.0f, ye);
+    const int n_theo = std::min<int>(MYDATA::NB_THEO, static_cast<int>(MYDATA::D_TH.size()));
+    const int n_lag = std::min<int>(MYDATA::NB_LAG, static_cast<int>(MYDATA::DIST.size()));
+    kit::color("RED");
+    kit::incmrk(0);
+    kit::curve(MYDATA::D_TH.data(), MYDATA::V_TH.data(), n_theo);
+    kit::color("BLUE");
+    kit::incmrk(-1);
+    kit::marker(6);
+    kit::curve(MYDATA::DIST.data(), MYDATA::V.data(), n_lag);
+}
+
+}  // namespace vostik

@@ -1,0 +1,32 @@
+#pragma once
+// The parts of the map and variogram pages that the screen plot (PLOT2D) and
+// the figure files (PRINT_PROJ) draw alike. Each works on the kit's open page
+// (level 1 after disini) and on the shared state.
+#include <cstdint>
+#include <string>
+
+#include "frontend/map_layer.h"
+
+namespace vostik {
+
+// Opens the page on the output device chosen before: disini, erase, the
+// hardware font, text height 60, `title` as title line 3 (none when empty)
+// and axis-name height 60.
+void START_PLOT_PAGE(const std::string& title);
+
+// Axes of both directions from gaxpar with its extended ends, their label
+// digits, graf (plotting level 2) and the title lines.
+void AXIS_SYSTEM(float xa, float xe, float ya, float ye);
+
+// The shaded map: axes over the cell centres of the NX x NY layer, the first
+// `levels` contour levels of `map` shaded, and the colour bar of 15 levels
+// beside it, its labels in `bar_font` (the page's font when empty).
+void MAP_SHADES(const MAP_LAYER& map, std::int32_t nx, std::int32_t ny, float dx, float dy, int levels,
+                const std::string& bar_font);
+
+// The variogram plot of the last computation: axes from 0 to `xe` and from 0
+// to 1.1 times the largest value, the theoretical variogram as a red line and
+// the experimental one as blue markers.
+void VARIOGRAM_CURVES(float xe);
+
+}  // namespace vostik
