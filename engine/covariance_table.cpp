@@ -37,18 +37,21 @@ void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& 
     const std::int64_t sx = table.size_x(), sy = table.size_y(), sz = table.size_z();
     table.values.assign(static_cast<std::size_t>(sx * sy * sz), 0.0f);
 
-    // Covariance of every offset. The entries are independent, so planes of
-    // constant z offset are filled in parallel, each thread with its own copy
-    // of the model record (MODEL_COVARIANCE writes into it).
+    // Covariance of every offset. The entries are independent, so rows of
+    // constant y and z offset are filled in parallel (when the table is large
+    // enough to pay for the threads), each thread with its own copy of the
+    // model record (MODEL_COVARIANCE writes into it) and its caller's
+    // floating-point mode.
     const float DX = grid.DX, DY = grid.DY, DZ = grid.DZ;
-#pragma omp parallel
+    const std::uint32_t mode = CURRENT_FLOAT_MODE();
+#pragma omp parallel if (sx * sy * sz >= 65536)
     {
-        SET_FLOAT_MODE();
+        APPLY_FLOAT_MODE(mode);
         SgsModel local = model;
-#pragma omp for schedule(dynamic)
+#pragma omp for collapse(2) schedule(dynamic, 16)
         for (std::int32_t k = -hz; k <= hz; ++k) {
-            const float z = static_cast<float>(k) * DZ;
             for (std::int32_t j = -hy; j <= hy; ++j) {
+                const float z = static_cast<float>(k) * DZ;
                 const float y = static_cast<float>(j) * DY;
                 for (std::int32_t i = -hx; i <= hx; ++i) {
                     const float x = static_cast<float>(i) * DX;

@@ -276,3 +276,32 @@ TEST(ThreadCount, WholeRunWritesTheSameFiles) {
         }
     }
 }
+
+// The covariance table of a grid large enough to be filled in parallel, and
+// its search template, are the same with 1 and 8 threads.
+TEST(ThreadCount, CovarianceTableWithOneAndEightThreads) {
+    auto build = [](int threads) {
+        RealizationSimulator s;
+        AdditiveGenerator additive;
+        SimulationMessages quiet;
+        // A 60 x 40 x 12 grid: 119 x 79 x 23 offsets; anisotropic Matern.
+        CONFIGURE_REALIZATION(s, additive, quiet, 7, 0, 60, 40, 12, 1.0f, 1.5f, 0.5f, 0.02f, 30.0f,
+                              10.0f, 5.0f, 5, 1.0f, 1.5f, 3.0f, 2.0f, 1.0f, 0.1f, nullptr, nullptr);
+        s.model.SET_MATRICES(s.settings.search_angles.data(), s.settings.search_ratios.data());
+        SimulationTables tables;
+        const int before = omp_get_max_threads();
+        omp_set_num_threads(threads);
+        BUILD_COVARIANCE_TABLE(s.grid, s.settings, s.model, tables);
+        omp_set_num_threads(before);
+        return tables;
+    };
+    const SimulationTables one = build(1), eight = build(8);
+    ASSERT_GE(one.table.values.size(), 65536u);
+    ASSERT_EQ(one.table.values.size(), eight.table.values.size());
+    EXPECT_EQ(std::memcmp(one.table.values.data(), eight.table.values.data(),
+                          one.table.values.size() * sizeof(float)), 0);
+    EXPECT_EQ(one.search_template.di, eight.search_template.di);
+    EXPECT_EQ(one.search_template.dj, eight.search_template.dj);
+    EXPECT_EQ(one.search_template.dk, eight.search_template.dk);
+    EXPECT_EQ(std::memcmp(&one.zero_offset_covariance, &eight.zero_offset_covariance, sizeof(float)), 0);
+}
