@@ -83,7 +83,6 @@ void OutputBuffer::write(std::string_view bytes) {
     if (fd_ >= 0 && bytes.size() > capacity_) {
         flush();
         write_out(bytes.data(), bytes.size());
-        flushed_ += bytes.size();
         return;
     }
     char* p = reserve(bytes.size());
@@ -112,7 +111,6 @@ void OutputBuffer::flush() {
     used_.store(0, std::memory_order_relaxed);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     write_out(buf_.get(), used);
-    flushed_ += used;
 }
 
 void OutputBuffer::FLUSH_ALL_FOR_INTERRUPT() noexcept {

@@ -52,14 +52,10 @@ public:
     int fd() const { return fd_; }
     int unit() const { return unit_; }
     const std::string& name() const { return name_; }
-    bool is_memory() const { return fd_ < 0; }
     // Memory buffers: everything written so far.
     std::string_view contents() const {
         return {buf_.get(), used_.load(std::memory_order_relaxed)};
     }
-    void clear_memory() { used_.store(0, std::memory_order_relaxed); }
-    // Total bytes handed to the buffer since it was made.
-    std::uint64_t bytes_written() const { return flushed_ + used_.load(std::memory_order_relaxed); }
 
     // Async-signal-safe: writes every registered buffer to its file and
     // closes the descriptors that belong to files (not 0, 1 or 2).
@@ -75,7 +71,6 @@ private:
     std::unique_ptr<char[]> buf_;
     std::size_t capacity_;
     std::atomic<std::size_t> used_{0};
-    std::uint64_t flushed_ = 0;
     int slot_ = -1;
 };
 

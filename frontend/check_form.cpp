@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fileio/number_parse.h"
 #include "frontend/project.h"
 #include "frontend/record_fields.h"
 
@@ -152,17 +153,10 @@ RUN_CHECK READ_RUN_COUNT(const std::string& answer, std::int32_t& nmc) {
     for (char c : answer) {
         if (c != ' ' && c != '\t') digits += c;
     }
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < digits.size() && (digits[i] == '+' || digits[i] == '-')) negative = digits[i++] == '-';
     std::int64_t value = 0;
-    bool ok = i < digits.size();
-    for (; ok && i < digits.size(); ++i) {
-        if (digits[i] < '0' || digits[i] > '9') { ok = false; break; }
-        value = value * 10 + (digits[i] - '0');
-        if (value > std::numeric_limits<std::int32_t>::max()) { ok = false; break; }
-    }
-    if (!ok || negative || value < 1) {
+    const bool ok = fileio::PARSE_INTEGER(digits, value) == fileio::ParseStatus::OK &&
+                    value <= std::numeric_limits<std::int32_t>::max();
+    if (!ok || value < 1) {
         std::string shown = answer;
         while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\t')) shown.pop_back();
         return refuse_text("Number of MC runs should be a whole number of at least 1",

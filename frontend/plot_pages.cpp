@@ -10,14 +10,20 @@ namespace vostik {
 
 namespace {
 
-float largest(const std::vector<float>& v) {
-    float m = 0.0f;
-    bool any = false;
-    for (float x : v) {
-        if (!any || x > m) m = x;
-        any = true;
-    }
-    return m;
+// The largest value of `v`, 0 when it is empty.
+float largest(const std::vector<float>& v) { return v.empty() ? 0.0f : *std::max_element(v.begin(), v.end()); }
+
+// Axes of both directions from gaxpar with its extended ends, their label
+// digits, graf (plotting level 2) and the title lines.
+void axis_system(float xa, float xe, float ya, float ye) {
+    float ax, bx, fx, sx, ay, by, fy, sy;
+    int ndx, ndy;
+    kit::gaxpar(xa, xe, "EXTEND", "X", ax, bx, fx, sx, ndx);
+    kit::gaxpar(ya, ye, "EXTEND", "Y", ay, by, fy, sy, ndy);
+    kit::labdig(ndx, "X");
+    kit::labdig(ndy, "Y");
+    kit::graf(ax, bx, fx, sx, ay, by, fy, sy);
+    kit::title();
 }
 
 }  // namespace
@@ -31,22 +37,11 @@ void START_PLOT_PAGE(const std::string& title) {
     kit::hname(60);
 }
 
-void AXIS_SYSTEM(float xa, float xe, float ya, float ye) {
-    float ax, bx, fx, sx, ay, by, fy, sy;
-    int ndx, ndy;
-    kit::gaxpar(xa, xe, "EXTEND", "X", ax, bx, fx, sx, ndx);
-    kit::gaxpar(ya, ye, "EXTEND", "Y", ay, by, fy, sy, ndy);
-    kit::labdig(ndx, "X");
-    kit::labdig(ndy, "Y");
-    kit::graf(ax, bx, fx, sx, ay, by, fy, sy);
-    kit::title();
-}
-
 void MAP_SHADES(const MAP_LAYER& map, std::int32_t nx, std::int32_t ny, float dx, float dy, int levels,
                 const std::string& bar_font) {
     kit::name("Size", "X");
     kit::name("Size", "Y");
-    AXIS_SYSTEM(0.5f * dx, (static_cast<float>(nx) - 0.5f) * dx, 0.5f * dy, (static_cast<float>(ny) - 0.5f) * dy);
+    axis_system(0.5f * dx, (static_cast<float>(nx) - 0.5f) * dx, 0.5f * dy, (static_cast<float>(ny) - 0.5f) * dy);
     kit::conshd(map.X.data(), nx, map.Y.data(), ny, map.VAL.data(), map.ZLV.data(), levels);
     const int px = kit::nxposn(1.05f * (static_cast<float>(nx) - 0.5f) * dx);
     const int py = kit::nyposn(0.0f);
@@ -59,7 +54,7 @@ void VARIOGRAM_CURVES(float xe) {
     const float ye = 1.1f * std::max(largest(MYDATA::V), largest(MYDATA::V_TH));
     kit::name("Distance", "X");
     kit::name("Gamma", "Y");
-    AXIS_SYSTEM(0.0f, xe, 0.0f, ye);
+    axis_system(0.0f, xe, 0.0f, ye);
     const int n_theo = std::min<int>(MYDATA::NB_THEO, static_cast<int>(MYDATA::D_TH.size()));
     const int n_lag = std::min<int>(MYDATA::NB_LAG, static_cast<int>(MYDATA::DIST.size()));
     kit::color("RED");

@@ -14,10 +14,6 @@ namespace vostik {
 // and axis-name height 60.
 void START_PLOT_PAGE(const std::string& title);
 
-// Axes of both directions from gaxpar with its extended ends, their label
-// digits, graf (plotting level 2) and the title lines.
-void AXIS_SYSTEM(float xa, float xe, float ya, float ye);
-
 // The shaded map: axes over the cell centres of the NX x NY layer, the first
 // `levels` contour levels of `map` shaded, and the colour bar of 15 levels
 // beside it, its labels in `bar_font` (the page's font when empty).

@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 
+#include "fileio/number_parse.h"
 #include "frontend/project.h"
 
 namespace vostik {
@@ -47,20 +48,12 @@ struct READER {
     bool store(const std::string& token, const ITEM& item, std::size_t line_index,
                const char* expected) {
         if (item.i != nullptr) {
-            std::size_t k = 0;
-            bool neg = false;
-            if (k < token.size() && (token[k] == '+' || token[k] == '-')) neg = token[k++] == '-';
-            if (k == token.size()) return fail(line_index, "\"" + token + "\" is not a whole number (" + expected + ")");
             std::int64_t v = 0;
-            for (; k < token.size(); ++k) {
-                if (token[k] < '0' || token[k] > '9')
-                    return fail(line_index, "\"" + token + "\" is not a whole number (" + expected + ")");
-                v = v * 10 + (token[k] - '0');
-                if (v > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
-                    return fail(line_index, "\"" + token + "\" is too large (" + expected + ")");
-            }
-            if (neg) v = -v;
-            if (v > std::numeric_limits<std::int32_t>::max())
+            const fileio::ParseStatus status = fileio::PARSE_INTEGER(token, v);
+            if (status == fileio::ParseStatus::NOT_A_NUMBER)
+                return fail(line_index, "\"" + token + "\" is not a whole number (" + expected + ")");
+            if (status == fileio::ParseStatus::OUT_OF_RANGE || v > std::numeric_limits<std::int32_t>::max() ||
+                v < std::numeric_limits<std::int32_t>::min())
                 return fail(line_index, "\"" + token + "\" is too large (" + expected + ")");
             *item.i = static_cast<std::int32_t>(v);
             return true;

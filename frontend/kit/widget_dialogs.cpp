@@ -33,6 +33,18 @@ QString quoted(const QString& text) {
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+// Scripted mode: the next answer of the script for the dialog `what` goes
+// into `text`, blank padded; a cancel leaves `text` as it was. Both are logged.
+void scripted_text_answer(const QString& what, std::string& text) {
+    const auto answer = widget_detail::script::take_answer(what);
+    if (!answer) {
+        widget_detail::script::log(what + QStringLiteral(" -> cancel"));
+        return;
+    }
+    widget_detail::store_blank_padded(*answer, text);
+    widget_detail::script::log(what + QStringLiteral(" -> %1").arg(quoted(widget_detail::cut_trailing_blanks(text))));
+}
+
 }  // namespace
 
 void dwgmsg(const std::string& text) {
@@ -94,13 +106,7 @@ void dwgtxt(const std::string& prompt, std::string& text) {
     const QString shown = widget_detail::cut_trailing_blanks(text);
     if (widget_detail::script::active()) {
         const QString what = QStringLiteral("dialog text %1 %2").arg(quoted(label), quoted(shown));
-        const auto answer = widget_detail::script::take_answer(what);
-        if (!answer) {
-            widget_detail::script::log(what + QStringLiteral(" -> cancel"));
-            return;
-        }
-        widget_detail::store_blank_padded(*answer, text);
-        widget_detail::script::log(what + QStringLiteral(" -> %1").arg(quoted(widget_detail::cut_trailing_blanks(text))));
+        scripted_text_answer(what, text);
         return;
     }
     widget_detail::application();
@@ -117,13 +123,7 @@ void dwgfil(const std::string& title, std::string& file, const std::string& mask
     if (widget_detail::script::active()) {
         const QString what =
             QStringLiteral("dialog file %1 %2 %3").arg(quoted(heading), quoted(pattern), quoted(shown));
-        const auto answer = widget_detail::script::take_answer(what);
-        if (!answer) {
-            widget_detail::script::log(what + QStringLiteral(" -> cancel"));
-            return;
-        }
-        widget_detail::store_blank_padded(*answer, file);
-        widget_detail::script::log(what + QStringLiteral(" -> %1").arg(quoted(widget_detail::cut_trailing_blanks(file))));
+        scripted_text_answer(what, file);
         return;
     }
     widget_detail::application();

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "frontend/project.h"
+#include "tests/frontend/test_files.h"
 
 using namespace vostik;
 
@@ -26,11 +26,7 @@ struct TempDir {
     std::filesystem::path old;
     TempDir() {
         old = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() /
-              ("vostik_input_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = vostik::test::test_dir("input");
         std::filesystem::current_path(dir);
     }
     ~TempDir() {

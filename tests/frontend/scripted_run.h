@@ -1,7 +1,6 @@
 #pragma once
 // Test support for the tests that drive a program of the front end headless
-// through the kit's scripted mode: a working directory per test, a run of the
-// program with a script, the outside checks (Debian's python with numpy, vtk,
+// through the kit's scripted mode: a run of the program with a script, the outside checks (Debian's python with numpy, vtk,
 // poppler, PIL) and the pixels of a window snapshot.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -21,12 +20,6 @@
 extern char** environ;
 
 namespace vostik::test {
-
-// temp/vostik_<area>_<test name>_<pid>, emptied and created.
-inline std::filesystem::path test_dir(const std::string& area) {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    return scratch_dir(area + "_" + std::string(info->name()));
-}
 
 // Runs argv[0] with the arguments argv[1..] in `cwd`, with this process's
 // environment changed by `env`; its standard output goes to the file `out`,

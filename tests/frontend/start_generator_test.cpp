@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "frontend/project.h"
+#include "tests/frontend/test_files.h"
 
 using namespace vostik;
 
@@ -21,10 +22,7 @@ struct Sandbox {
         old = fs::current_path();
         const char* p = std::getenv("PATH");
         old_path = p ? p : "";
-        dir = fs::temp_directory_path() /
-              ("vostik_gen_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = vostik::test::test_dir("gen");
         fs::create_directories(dir / "bin");
         fs::create_directories(dir / "work dir");
         fs::current_path(dir / "work dir");

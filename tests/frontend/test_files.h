@@ -1,6 +1,8 @@
 #pragma once
 // Test helpers for files and texts: a scratch working directory, whole files
 // read and written as bytes, and searches in a program's output.
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,13 @@ inline std::filesystem::path scratch_dir(const std::string& name) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+// temp/vostik_<area>_<test name>_<pid> for the running test, emptied and
+// created.
+inline std::filesystem::path test_dir(const std::string& area) {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    return scratch_dir(area + "_" + std::string(info->name()));
 }
 
 // The whole file as it stands (empty when it cannot be read).

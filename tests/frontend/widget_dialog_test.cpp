@@ -17,6 +17,7 @@
 
 #include "frontend/kit/widget_registry.h"
 #include "frontend/kit/widgets.h"
+#include "tests/frontend/test_files.h"
 
 namespace {
 
@@ -93,8 +94,7 @@ TEST_F(WidgetDialog, ListDialogAnswerAndCancel) {
 }
 
 TEST_F(WidgetDialog, FileDialogAnswerAndCancel) {
-    const auto dir = std::filesystem::temp_directory_path() / ("vostik_dialog_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const auto dir = vostik::test::test_dir("dialog");
     const auto chosen = dir / "demo.proj";
     std::ofstream(chosen) << "x\n";
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frontend/kit/plot.h"
+#include "tests/frontend/test_files.h"
 
 namespace plot_test {
 
@@ -22,11 +23,7 @@ class ScratchDir : public ::testing::Test {
 protected:
     void SetUp() override {
         old_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("vostik_plot_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = vostik::test::test_dir("plot");
         std::filesystem::current_path(dir_);
         kit::scrmod("AUTO");
         kit::setxid(0, "NONE");
