@@ -11,24 +11,6 @@ namespace {
 
 void fill(char* out, int w, char c) { std::memset(out, c, static_cast<std::size_t>(w)); }
 
-// Places the n characters at text right-aligned in the field, or asterisks.
-bool place(char* out, int w, const char* text, int n) {
-    if (n > w) {
-        fill(out, w, '*');
-        return false;
-    }
-    fill(out, w - n, ' ');
-    std::memcpy(out + (w - n), text, static_cast<std::size_t>(n));
-    return true;
-}
-
-bool place_special(char* out, int w, double value) {
-    if (std::isnan(value)) return place(out, w, "NaN", 3);
-    const bool neg = std::signbit(value);
-    if (w >= (neg ? 9 : 8)) return place(out, w, neg ? "-Infinity" : "Infinity", neg ? 9 : 8);
-    return place(out, w, neg ? "-Inf" : "Inf", neg ? 4 : 3);
-}
-
 // Right-aligns a field of `need` characters in the w columns: the blanks
 // before it and its minus sign when `neg`; gives where the rest of the field
 // goes, or fills the columns with asterisks and gives nullptr when it does
@@ -42,6 +24,21 @@ char* start_field(char* out, int w, int need, bool neg) {
     char* p = out + (w - need);
     if (neg) *p++ = '-';
     return p;
+}
+
+// Places the n characters at text right-aligned in the field, or asterisks.
+bool place(char* out, int w, const char* text, int n) {
+    char* p = start_field(out, w, n, false);
+    if (p == nullptr) return false;
+    std::memcpy(p, text, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool place_special(char* out, int w, double value) {
+    if (std::isnan(value)) return place(out, w, "NaN", 3);
+    const bool neg = std::signbit(value);
+    if (w >= (neg ? 9 : 8)) return place(out, w, neg ? "-Infinity" : "Infinity", neg ? 9 : 8);
+    return place(out, w, neg ? "-Inf" : "Inf", neg ? 4 : 3);
 }
 
 void check_width(int w, int d) {

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "frontend/cell_centres.h"
+
 namespace vostik {
 
 namespace {
@@ -35,13 +37,6 @@ Differences differences(const std::vector<float>& c, std::size_t delta) {
         ++d.count.back();
     }
     return d;
-}
-
-// Cell centres (i - 1/2)*size for i = 1..n, in single precision.
-std::vector<float> centres(std::int32_t n, float size) {
-    std::vector<float> c(static_cast<std::size_t>(n));
-    for (std::int32_t i = 0; i < n; ++i) c[static_cast<std::size_t>(i)] = (static_cast<float>(i + 1) - 0.5f) * size;
-    return c;
 }
 
 // The distance of a pair from its coordinate differences: the double square
@@ -132,7 +127,7 @@ EXPERIMENTAL_VARIOGRAM_RESULT EXPERIMENTAL_VARIOGRAM(
     r.V_EXP.assign(nlag, 0.0);
     if (progress) progress(0.0);
 
-    const std::vector<float> xc = centres(nx, dx), yc = centres(ny, dy);
+    const std::vector<float> xc = CELL_CENTRES(nx, dx), yc = CELL_CENTRES(ny, dy);
 
     // Coordinate differences of each column and row offset, as far as they
     // can still give a distance below D (they grow with the offset).

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "frontend/cell_centres.h"
 #include "frontend/read_g_fields.h"
 
 namespace vostik {
@@ -27,10 +28,8 @@ MAP_LAYER READ_MAP_LAYER(std::int32_t nx, std::int32_t ny, std::int32_t nz, floa
     const std::size_t layer = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     m.VAL.assign(layer, 0.0f);
     for (std::size_t i = 0; i < layer; ++i) m.VAL[i] = static_cast<float>(all[i]);
-    m.X.assign(static_cast<std::size_t>(nx), 0.0f);
-    m.Y.assign(static_cast<std::size_t>(ny), 0.0f);
-    for (std::int32_t i = 0; i < nx; ++i) m.X[static_cast<std::size_t>(i)] = (static_cast<float>(i + 1) - 0.5f) * dx;
-    for (std::int32_t j = 0; j < ny; ++j) m.Y[static_cast<std::size_t>(j)] = (static_cast<float>(j + 1) - 0.5f) * dy;
+    m.X = CELL_CENTRES(nx, dx);
+    m.Y = CELL_CENTRES(ny, dy);
     m.ZLV.assign(16, 0.0f);
     return m;
 }

@@ -106,21 +106,31 @@ bool read_integer(const char*& p, std::int64_t& out) {
 bool read_real(const char*& p, double& out) {
     bool comma = false;
     p = skip_separators(p, comma);
-    std::string text;
     const char* q = p;
-    while (!is_value_end(*q)) {
-        text.push_back((*q == 'd' || *q == 'D') ? 'E' : *q);
-        ++q;
+    while (!is_value_end(*q)) ++q;
+    const std::size_t n = static_cast<std::size_t>(q - p);
+    if (n == 0) return false;
+    // A copy with the exponent letter as E, on the stack for the values a
+    // realization file holds (every line has one, so no allocation each).
+    char small[64];
+    std::string large;
+    char* text = small;
+    if (n >= sizeof small) {
+        large.resize(n + 1);
+        text = large.data();
     }
-    if (text.empty()) return false;
-    // Only the characters of a number: sign, digits, point, exponent.
-    for (char c : text)
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = p[i];
+        // Only the characters of a number: sign, digits, point, exponent.
         if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' ||
-              c == 'e' || c == 'E'))
+              c == 'e' || c == 'E' || c == 'd' || c == 'D'))
             return false;
+        text[i] = (c == 'd' || c == 'D') ? 'E' : c;
+    }
+    text[n] = '\0';
     char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) return false;
+    const double v = std::strtod(text, &end);
+    if (end != text + n) return false;
     out = v;
     p = q;
     return true;
