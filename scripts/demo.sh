@@ -19,21 +19,22 @@ if [ "$gui" -eq 1 ]; then
   # still opens.
   cmake --build build -j "$(nproc)" --target vostik_engine >/dev/null 2>&1 ||
     echo "demo: vostik_engine could not be built; runs from the window will fail" >&2
-  run_dir=${1:-"$root/demo-run"}
-  rm -rf -- "$run_dir"
-  mkdir -p -- "$run_dir"
-  cp examples/basic/* "$run_dir"/
-  cd "$run_dir"
-  echo "== starting vostik_gui in $run_dir"
-  PATH="$root/build/engine:$PATH" exec "$root/build/frontend/vostik_gui"
+else
+  cmake --build build -j "$(nproc)" --target vostik_engine >/dev/null
 fi
-cmake --build build -j "$(nproc)" --target vostik_engine >/dev/null
 
+# A fresh working directory with the example's input files, made once the
+# programs are built.
 run_dir=${1:-"$root/demo-run"}
 rm -rf -- "$run_dir"
 mkdir -p -- "$run_dir"
 cp examples/basic/* "$run_dir"/
 cd "$run_dir"
+
+if [ "$gui" -eq 1 ]; then
+  echo "== starting vostik_gui in $run_dir"
+  PATH="$root/build/engine:$PATH" exec "$root/build/frontend/vostik_gui"
+fi
 echo "== running vostik_engine in $run_dir"
 "$root/build/engine/vostik_engine"
 echo "== files in $run_dir"
