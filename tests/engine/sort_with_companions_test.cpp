@@ -147,6 +147,93 @@ TEST(SortWithCompanions, RandomizedAgainstStdSort) {
     }
 }
 
+// The order of equal keys on longer stretches: the routine's steps written out
+// one by one (positions from 1, the segment stack as two arrays) must leave
+// keys and companion exactly as the routine does, ties included. The search
+// template and the random path depend on this order.
+namespace {
+
+void sort_step_by_step(int first, int last, std::vector<double>& key, std::vector<double>& comp) {
+    std::vector<int> lower(65), upper(65);
+    int top = 0, i = first, j = last;
+    for (;;) {
+        if (j - i == 1) {
+            if (!(key[j] >= key[i])) {
+                std::swap(key[i], key[j]);
+                std::swap(comp[i], comp[j]);
+            }
+        } else if (j - i > 1) {
+            const int p = (i + j) / 2;
+            const double t = key[p];
+            key[p] = key[i];
+            const double remembered = comp[p];
+            comp[p] = comp[i];
+            int k = i, q = j, s = 0;
+            for (bool split = false; !split;) {
+                k = k + 1;
+                if (k > q) {
+                    s = q;
+                    break;
+                }
+                if (key[k] <= t) continue;
+                for (;;) {
+                    if (key[q] < t) {
+                        std::swap(key[k], key[q]);
+                        std::swap(comp[k], comp[q]);
+                        q = q - 1;
+                        break;
+                    }
+                    q = q - 1;
+                    if (q > k) continue;
+                    s = k - 1;
+                    split = true;
+                    break;
+                }
+            }
+            key[i] = key[s];
+            key[s] = t;
+            comp[i] = comp[s];
+            comp[s] = remembered;
+            ++top;
+            if (2 * s > i + j) {
+                lower[top] = i, upper[top] = s - 1;
+                i = s + 1;
+            } else {
+                lower[top] = s + 1, upper[top] = j;
+                j = s - 1;
+            }
+            continue;
+        }
+        if (top == 0) return;
+        i = lower[top], j = upper[top];
+        --top;
+    }
+}
+
+}  // namespace
+
+TEST(SortWithCompanions, EqualKeysFollowTheStepsExactly) {
+    std::mt19937 pick(77);
+    for (int trial = 0; trial < 300; ++trial) {
+        const int n = 2 + static_cast<int>(pick() % 400);
+        const int distinct = 1 + static_cast<int>(pick() % 6);  // many ties
+        const int first = 1 + static_cast<int>(pick() % 4);
+        const int last = first + static_cast<int>(pick() % static_cast<unsigned>(n));
+        // Index 0 unused so that positions count from 1; one spare element
+        // past `last` that must stay where it is.
+        std::vector<double> key(static_cast<std::size_t>(last) + 2), comp(key.size());
+        for (std::size_t x = 0; x < key.size(); ++x) {
+            key[x] = static_cast<double>(pick() % static_cast<unsigned>(distinct));
+            comp[x] = static_cast<double>(x);
+        }
+        std::vector<double> keys(key.begin() + 1, key.end()), companion(comp.begin() + 1, comp.end());
+        sort_step_by_step(first, last, key, comp);
+        SORT_WITH_COMPANIONS(first, last, keys, 1, companion);
+        ASSERT_EQ(keys, std::vector<double>(key.begin() + 1, key.end())) << "trial " << trial;
+        ASSERT_EQ(companion, std::vector<double>(comp.begin() + 1, comp.end())) << "trial " << trial;
+    }
+}
+
 // A path-sized sort: a million cells' keys (uniform numbers shifted by whole
 // levels, as the random path forms them).
 TEST(SortWithCompanions, LargeStretch) {
