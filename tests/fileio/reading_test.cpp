@@ -77,12 +77,14 @@ TEST(FixedColumnRead, ErrorSixtyFour) {
         {"       1.5", true},
         {"      12a ", true},
         {"2147483648", true},
+        {"     1\t2  ", true},  // only blanks are ignored, not tabs
         {"**********", false},
         {"     abc  ", false},
         {"    1.0E  ", false},
         {"   1.0.0  ", false},
         {"    1e999 ", false},
         {"       NaN", false},
+        {"\t    1.000", false},
     };
     for (const auto& c : cases) {
         FixedColumnReader r(c.record);
