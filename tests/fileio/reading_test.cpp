@@ -85,6 +85,7 @@ TEST(FixedColumnRead, ErrorSixtyFour) {
         {"    1e999 ", false},
         {"       NaN", false},
         {"\t    1.000", false},
+        {"    1.0Q1 ", false},  // the exponent letter is E or D
     };
     for (const auto& c : cases) {
         FixedColumnReader r(c.record);
