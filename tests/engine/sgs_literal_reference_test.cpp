@@ -425,7 +425,9 @@ TEST_P(LiteralReference, GeneratorMatchesBitForBit) {
                          << (first >= 0 ? got.G[static_cast<std::size_t>(first)] : 0);
     EXPECT_EQ(y_diff, 0);
     EXPECT_EQ(want.singular, got.singular);
-    if (c.name == "gaussian_singular_systems") EXPECT_GT(got.singular, 0);
+    if (c.name == "gaussian_singular_systems") {
+        EXPECT_GT(got.singular, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LiteralReference, ::testing::ValuesIn(cases()),
