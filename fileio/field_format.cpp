@@ -36,9 +36,10 @@ bool place(char* out, int w, const char* text, int n) {
 
 bool place_special(char* out, int w, double value) {
     if (std::isnan(value)) return place(out, w, "NaN", 3);
+    // A field too narrow for the whole word holds asterisks, like any other
+    // value that does not fit.
     const bool neg = std::signbit(value);
-    if (w >= (neg ? 9 : 8)) return place(out, w, neg ? "-Infinity" : "Infinity", neg ? 9 : 8);
-    return place(out, w, neg ? "-Inf" : "Inf", neg ? 4 : 3);
+    return place(out, w, neg ? "-Infinity" : "Infinity", neg ? 9 : 8);
 }
 
 void check_width(int w, int d) {

@@ -17,8 +17,8 @@
 //                   to 999 in magnitude, sign and three digits without the
 //                   letter; the leading zero is dropped when there is no room
 //                   for it ("-.150000E+01" in 12.6)
-//   NaN is "NaN", infinity "Infinity" ("-Infinity"; "Inf" in fields too
-//   narrow for the whole word), right-aligned.
+//   NaN is "NaN", infinity "Infinity" ("-Infinity"), right-aligned; a field
+//   too narrow for the word holds asterisks.
 //
 // Rounding is to nearest on the exact binary value, ties to even; a value
 // that rounds to zero is written without a minus sign.

@@ -90,7 +90,10 @@ TEST(FixedField, RendersTable) {
         {10, 3, NaN, blanks(7) + "NaN", true},
         {10, 3, Inf, blanks(2) + "Infinity", true},
         {10, 3, -Inf, " -Infinity", true},
-        {4, 2, Inf, " Inf", true},
+        {4, 2, Inf, "****", false},          // no room for the word
+        {8, 2, Inf, "Infinity", true},
+        {8, 2, -Inf, "********", false},
+        {9, 2, -Inf, "-Infinity", true},
         {2, 0, NaN, "**", false},
         {12, 0, 1e11, "************", false},
         {12, 0, 1e10, "10000000000.", true},
