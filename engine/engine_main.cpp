@@ -28,6 +28,9 @@ int ENGINE_MAIN(EngineRun& run) {
     READ_INPUT(p, run.env.date_text);
     // 4. Run seed: input seeds 0 and 1 both give 48271.
     run.run_seed = run.minstd.MINSTD_INTEGER(p.seed);
+    // 6. The alpha tag of the Y file names (its conversion error, when it
+    //    overflows, comes before anything of the measurement file).
+    run.alpha_tag = ALPHA_TAG(p.alpha);
     // 7. The cell count (checked to fit 32 bits by READ_INPUT).
     run.N = p.cell_count();
     // 8. Measurement arrays: R = max(NB_MEAS, 1) rows; the error matrix of
@@ -43,8 +46,6 @@ int ENGINE_MAIN(EngineRun& run) {
     PACKED_DIAGONAL(p.NB_MEAS, run.measurement_column(5), run.MEASUREMENT_COV.data());
     // 5. The previous run's outputs.
     DELETE_OLD_OUTPUTS(".");
-    // 6. The alpha tag of the Y file names.
-    run.alpha_tag = ALPHA_TAG(p.alpha);
     // 11. Every later draw of the minimal standard generator follows from here.
     run.minstd.MINSTD_SEED(run.run_seed);
     // 12. Console: the seed line and the "Generating" line.

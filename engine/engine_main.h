@@ -14,11 +14,11 @@
 //      (before any file is touched), the console size estimates and
 //      Debug.info with its start stamp and input echo
 //   4  run seed = MINSTD_INTEGER(seed)
+//   6  ALPHA_TAG
 //   7  N, the cell count
 //   8-10 measurement arrays, READ_MEASUREMENTS, PACKED_DIAGONAL (read and
 //      checked before anything is deleted)
 //   5  removal of the previous run's .out and .mat files
-//   6  ALPHA_TAG
 //   11 MINSTD_SEED(run seed)
 //   12 console: the seed line and the "Generating" line
 //   13.. the simulation, realization and statistics files, end lines: see

@@ -34,6 +34,18 @@ void GENERATE_RUN_FIELDS(EngineRun& run) {
     const std::int64_t n = run.N > 0 ? run.N : 0;
     const std::int64_t k = p.NMC > 0 ? p.NMC : 0;
     const bool with_y = p.Y_SCHEME > 0;
+    // The whole ensemble is asked for before the first realization: one that
+    // the memory cannot hold ends here with "insufficient virtual memory",
+    // not later through the system running out of pages.
+    // (A byte count beyond 64 bits is left to the allocation, error 179.)
+    const std::int64_t max_elements = std::numeric_limits<std::int64_t>::max() / 8;
+    if (run.env.memory_available && n > 0 && k <= max_elements / n) {
+        const std::int64_t per_array = n * k * 8;
+        const std::int64_t available = run.env.memory_available();
+        if (available >= 0 &&
+            (per_array > available || (with_y && per_array > available - per_array)))
+            fileio::RAISE(fileio::INSUFFICIENT_MEMORY);
+    }
     allocate_fields(run.G_FIELDS, n, k);
     if (with_y) {
         allocate_fields(run.Y_FIELDS, n, k);

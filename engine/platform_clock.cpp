@@ -1,5 +1,7 @@
 #include "engine/platform_clock.h"
 
+#include "engine/memory_available.h"
+
 #include <sys/resource.h>
 
 #include <chrono>
@@ -35,6 +37,7 @@ EngineEnvironment PLATFORM_ENVIRONMENT() {
     env.date_text = LOCAL_DATE_TEXT;
     env.cpu_seconds = PROCESS_CPU_SECONDS;
     env.pause = [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); };
+    env.memory_available = MEMORY_AVAILABLE;
     return env;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The platform services of a run, replaceable so that tests can pin a whole
 // run log: the local date text, the process CPU time and the pause.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -14,6 +15,9 @@ struct EngineEnvironment {
     std::function<double()> cpu_seconds;
     // Waits the given wall-clock seconds.
     std::function<void(double)> pause;
+    // Bytes a new request can still be given, -1 when unknown; not set: no
+    // test before the realization arrays are allocated.
+    std::function<std::int64_t()> memory_available;
 };
 
 // The real clock, CPU time and pause.

@@ -13,7 +13,7 @@ std::string_view FixedColumnReader::take(int w, std::string& compact, std::strin
     for (int k = 0; k < w; ++k, ++pos_) {
         const char c = pos_ < record_.size() ? record_[pos_] : ' ';
         raw += c;
-        if (c != ' ' && c != '\t') compact += c;
+        if (c != ' ') compact += c;  // only blanks are ignored; a tab is not a number
     }
     return compact;
 }

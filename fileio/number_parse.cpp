@@ -82,7 +82,7 @@ ParseStatus PARSE_REAL(std::string_view text, int implied_decimals, bool allow_s
     long long exponent = 0;
     if (i < text.size()) {
         const char c = text[i];
-        if (c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == 'q' || c == 'Q') {
+        if (c == 'e' || c == 'E' || c == 'd' || c == 'D') {
             ++i;
         } else if (c != '+' && c != '-') {
             return ParseStatus::NOT_A_NUMBER;

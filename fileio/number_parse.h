@@ -12,7 +12,7 @@ enum class ParseStatus { OK, NOT_A_NUMBER, OUT_OF_RANGE };
 ParseStatus PARSE_INTEGER(std::string_view text, std::int64_t& value);
 
 // An optional sign, digits with an optional decimal point, and an optional
-// exponent: a letter E, D or Q (either case) followed by an optionally signed
+// exponent: a letter E or D (either case) followed by an optionally signed
 // integer, or a sign and an integer alone ("1.5+3"). Without a point the
 // digits carry `implied_decimals` decimals. With allow_special, "NaN",
 // "Inf" and "Infinity" (any case, signed) are numbers too. A value beyond

@@ -19,7 +19,7 @@ void NEW_PROJ() {
         kit::dwgmsg(name.message);
         return;
     }
-    PRINT_CONSOLE_TEXT("New file name:" + name.name);
+    PRINT_CONSOLE_TEXT(" New file name:" + name.name);
 
     PROJECT_PARAMETERS p = PROJECT_FROM_SHARED();
     NEW_PROJECT_DEFAULTS(p, 1);

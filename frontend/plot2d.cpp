@@ -72,7 +72,9 @@ void PLOT2D() {
         kit::legend(legend_buffer, 6);
     }
 
-    if (kit::getlev() == 2) kit::endgrf();
+    // Without a mode no axis system was opened: endgrf then only gets the
+    // kit's level warning, and disfin shows the cleared area.
+    kit::endgrf();
     kit::disfin();
 
     add_plot_buttons();

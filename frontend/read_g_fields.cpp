@@ -112,25 +112,35 @@ bool read_real(const char*& p, double& out) {
     if (n == 0) return false;
     // A copy with the exponent letter as E, on the stack for the values a
     // realization file holds (every line has one, so no allocation each).
+    // One more place for an E put before an exponent written without its
+    // letter (0.15-119, the form of an exponent of 100 to 999 in magnitude).
     char small[64];
     std::string large;
     char* text = small;
-    if (n >= sizeof small) {
-        large.resize(n + 1);
+    if (n + 1 >= sizeof small) {
+        large.resize(n + 2);
         text = large.data();
     }
+    std::size_t m = 0;
+    bool exponent_seen = false;
     for (std::size_t i = 0; i < n; ++i) {
         const char c = p[i];
         // Only the characters of a number: sign, digits, point, exponent.
         if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' ||
               c == 'e' || c == 'E' || c == 'd' || c == 'D'))
             return false;
-        text[i] = (c == 'd' || c == 'D') ? 'E' : c;
+        if (c == 'e' || c == 'E' || c == 'd' || c == 'D') exponent_seen = true;
+        if ((c == '+' || c == '-') && i > 0 && !exponent_seen &&
+            (std::isdigit(static_cast<unsigned char>(p[i - 1])) || p[i - 1] == '.')) {
+            text[m++] = 'E';  // a sign after the mantissa starts the exponent
+            exponent_seen = true;
+        }
+        text[m++] = (c == 'd' || c == 'D') ? 'E' : c;
     }
-    text[n] = '\0';
+    text[m] = '\0';
     char* end = nullptr;
     const double v = std::strtod(text, &end);
-    if (end != text + n) return false;
+    if (end != text + m) return false;
     out = v;
     p = q;
     return true;

@@ -81,7 +81,7 @@ void RUN_QZ() {
     const std::string project_file = PROJECT_FILE_NAME(SHARED_PROJECT_NAME());
     std::string writing = project_file;
     try {
-        PRINT_CONSOLE_TEXT("... Saved to:" + project_file);
+        PRINT_CONSOLE_TEXT(" ... Saved to:" + project_file);
         write_input_file(project_file, p);
         writing = "inputdata.dat";
         write_input_file(writing, p);
@@ -94,10 +94,10 @@ void RUN_QZ() {
     }
     MYGLOB::seed = p.seed;
 
-    PRINT_CONSOLE_TEXT("Call generator ...");
+    PRINT_CONSOLE_TEXT(" Call generator ...");
     std::fflush(nullptr);
     const GENERATOR_RESULT run = START_GENERATOR(GENERATOR_PROGRAM());
-    PRINT_CONSOLE_TEXT("End generator ...");
+    PRINT_CONSOLE_TEXT(" End generator ...");
     if (run.succeeded()) {
         kit::dwgmsg("End of field generation !");
         MYDATA::GENERATOR_HAS_RUN = true;

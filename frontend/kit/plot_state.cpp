@@ -24,7 +24,7 @@ bool at_level(const char* routine, std::initializer_list<int> allowed) {
     std::string levels;
     for (int l : allowed) levels += (levels.empty() ? "" : " or ") + std::to_string(l);
     warn(routine, "called at level " + std::to_string(level) + ", needs level " + levels +
-                      "; nothing done");
+                      ": Incorrect level (warning 3); nothing done");
     return false;
 }
 

@@ -131,3 +131,56 @@ TEST(EngineMain, InputFileLayoutMatchesTheExample) {
     EXPECT_EQ(read_file(dir.file("inputdata.dat")),
               read_file(std::string(VOSTIK_SOURCE_DIR) + "/examples/basic/inputdata.dat"));
 }
+
+// The realization arrays are asked for as a whole before the first
+// realization: an ensemble larger than the memory left ends with error 41
+// ("insufficient virtual memory") and no realization or statistics file.
+TEST(EngineMain, EnsembleBeyondTheMemoryIsRefusedBeforeSimulating) {
+    struct Case {
+        std::int32_t y_scheme;
+        std::int64_t available;
+        int status;
+    };
+    // 4 x 3 x 1 cells and 2 realizations: 192 bytes an array.
+    const Case cases[] = {{0, 192, 0}, {0, 191, 41}, {1, 384, 0}, {1, 383, 41}, {1, -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("Y_SCHEME " + std::to_string(c.y_scheme) + ", available " +
+                     std::to_string(c.available));
+        vostik_test::TempDir dir;
+        InputParameters p;
+        p.NX = 4; p.NY = 3; p.NZ = 1;
+        p.DX = p.DY = p.DZ = 1.0;
+        p.NB_MEAS = 0; p.COV_TYPE = 1;
+        p.SILL = 1.0; p.NUGGET = 0.0; p.SHAPE_PARAM = 0.5;
+        p.a1 = 2.0; p.a2 = 2.0; p.a3 = 1.0; p.a1_lower = 0.1;
+        p.NMC = 2; p.seed = 7; p.Y_SCHEME = c.y_scheme; p.alpha = 1.5;
+        p.OUTPUT_OPTIONS = {1, 0, 1, 1};
+        write_input(dir.file("inputdata.dat"), p);
+        vostik_test::write_file(dir.file("logconductivity.dat"),
+                                "t\r\n0\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\n1 0.5 0.5 0.5 0.0 0.0\r\n");
+        EngineEnvironment env;
+        env.date_text = [] { return std::string("Wed Jul 24 14:16:02 2019"); };
+        env.cpu_seconds = [] { return 0.0; };
+        env.pause = [](double) {};
+        const std::int64_t available = c.available;
+        env.memory_available = [available] { return available; };
+        int status = -1;
+        std::string out, err;
+        {
+            InDirectory in(dir.path());
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            status = RUN_ENGINE(env);
+            err = testing::internal::GetCapturedStderr();
+            out = testing::internal::GetCapturedStdout();
+        }
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(std::filesystem::exists(dir.path() / "G_Fields.out"), c.status == 0);
+        EXPECT_EQ(std::filesystem::exists(dir.path() / "Grid.out"), c.status == 0);
+        if (c.status != 0) {
+            EXPECT_EQ(err.rfind("forrtl: severe (41): insufficient virtual memory\n", 0), 0u) << err;
+            EXPECT_EQ(out.find("field n."), std::string::npos) << out;
+            EXPECT_NE(out.find("Generating       2 random realizations"), std::string::npos) << out;
+        }
+    }
+}

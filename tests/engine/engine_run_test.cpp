@@ -203,6 +203,21 @@ TEST_F(EngineRun, AlphaTagOverflowWithoutYField) {
     EXPECT_EQ(r.err, "forrtl: error (63): output conversion error, unit -5, file Internal Formatted Write\n");
 }
 
+// The tag is formed right after the run seed, before the measurement file is
+// read: its error-63 line comes before a measurement file error.
+TEST_F(EngineRun, AlphaTagOverflowComesBeforeTheMeasurementFile) {
+    write_file(dir.file("inputdata.dat"), input_with({{9, "         0    10.000"}}));
+    fs::remove(dir.path() / "logconductivity.dat");
+    const auto r = run();
+    EXPECT_EQ(r.status, 29);
+    EXPECT_EQ(r.err.rfind("forrtl: error (63): output conversion error, unit -5, file Internal "
+                          "Formatted Write\nforrtl: severe (29): file not found, unit 10, file "
+                          "logconductivity.dat\n",
+                          0),
+              0u)
+        << r.err;
+}
+
 TEST_F(EngineRun, InputSeedsZeroAndOneGiveTheSameRun) {
     for (const char* seed : {"         0", "         1"}) {
         write_file(dir.file("inputdata.dat"), input_with({{8, std::string("         2") + seed}}));

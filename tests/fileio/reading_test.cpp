@@ -77,12 +77,15 @@ TEST(FixedColumnRead, ErrorSixtyFour) {
         {"       1.5", true},
         {"      12a ", true},
         {"2147483648", true},
+        {"     1\t2  ", true},  // only blanks are ignored, not tabs
         {"**********", false},
         {"     abc  ", false},
         {"    1.0E  ", false},
         {"   1.0.0  ", false},
         {"    1e999 ", false},
         {"       NaN", false},
+        {"\t    1.000", false},
+        {"    1.0Q1 ", false},  // the exponent letter is E or D
     };
     for (const auto& c : cases) {
         FixedColumnReader r(c.record);

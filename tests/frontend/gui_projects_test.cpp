@@ -124,10 +124,12 @@ TEST(GuiProjects, NewProjectRunWritesBothFilesAndStartsTheGenerator) {
     EXPECT_TRUE(contains(pl[10], "Mat\xE9rn;"));
     EXPECT_TRUE(contains(pl[12], "[Mat\xE9rn parameter"));
 
-    // The console: name, summary, files, generator.
-    for (const char* line : {" New file name:aquifer\n", " ....... QZ Data ...................\n",
-                             " .. Covariance model: Exponential \n", " ... Saved to:aquifer.proj\n",
-                             " Call generator ...\n", " End generator ...\n"}) {
+    // The console: name, summary, files, generator, each a whole line. A
+    // free-format line is one blank and its texts, so the texts that begin
+    // with a blank stand after two.
+    for (const char* line : {"\n  New file name:aquifer\n", "\n ....... QZ Data ...................\n",
+                             "\n .. Covariance model: Exponential \n", "\n  ... Saved to:aquifer.proj\n",
+                             "\n  Call generator ...\n", "\n  End generator ...\n"}) {
         EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
     }
     EXPECT_FALSE(contains(r.out, "Sub Gaussian distribution:")) << r.out;
@@ -375,9 +377,9 @@ TEST(GuiProjects, RealGeneratorRunsOnTheWrittenInput) {
     EXPECT_TRUE(fs::exists(w.dir / "Var_G.out"));
     EXPECT_FALSE(fs::exists(w.dir / "Cov_GG.out"));  // covariance option 0
     // The generator's console lines came between the front end's.
-    const std::size_t call = r.out.find(" Call generator ...\n");
+    const std::size_t call = r.out.find("\n  Call generator ...\n");
     const std::size_t seed = r.out.find("process   0: seed =");
-    const std::size_t end = r.out.find(" End generator ...\n");
+    const std::size_t end = r.out.find("\n  End generator ...\n");
     ASSERT_NE(seed, std::string::npos) << r.out;
     EXPECT_LT(call, seed);
     EXPECT_LT(seed, end);

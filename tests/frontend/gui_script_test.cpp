@@ -127,7 +127,7 @@ TEST(GuiScript, ProjectEntriesOpenTheirDialogs) {
                                 "\"Exponential|Spherical|Gaussian|Matern|TPV_exp|TPV_gauss\" preset 1 -> cancel 1"))
         << r.log;
     EXPECT_TRUE(contains(r.log, "dialog file \"Choose the project file name\" \"*.proj\" \"\" -> cancel")) << r.log;
-    EXPECT_TRUE(contains(r.out, " New file name:\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "\n  New file name:\n")) << r.out;
     fs::remove_all(dir);
 }
 

@@ -43,6 +43,22 @@ TEST_F(ReadGFields, FreeFormatLines) {
     EXPECT_EQ(READ_G_FIELDS(file_, 2, 1, 1, 1), (std::vector<double>{5.0, -0.25}));
 }
 
+TEST_F(ReadGFields, ExponentsOfThreeDigitsWithoutTheLetter) {
+    // The realization file writes an exponent of 100 to 999 in magnitude as
+    // its sign and three digits, without the E; such values read back.
+    const std::vector<std::vector<double>> fields = {{1.5e-120, -2.5e150, 1.0e-99, 3.0}};
+    write_g_fields(file_, fields);
+    const std::string written = test::g_fields_line(1, 1, 1.5e-120);
+    EXPECT_NE(written.find("-119"), std::string::npos) << written;
+    EXPECT_EQ(written.find('E'), std::string::npos) << written;
+    const std::vector<double> got = READ_G_FIELDS(file_, 4, 1, 1, 1);
+    ASSERT_EQ(got.size(), 4u);
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_DOUBLE_EQ(got[i], fields[0][i]) << i;
+    // The same form with a one- or two-digit exponent.
+    std::ofstream(file_, std::ios::binary) << "h1\nh2\n1 1 0.25+1\n1 2 -.5-02\n";
+    EXPECT_EQ(READ_G_FIELDS(file_, 2, 1, 1, 1), (std::vector<double>{2.5, -0.005}));
+}
+
 TEST_F(ReadGFields, MissingFileIsReportedAndNotCreated) {
     const std::string e = error_of(2, 2, 1, 1);
     EXPECT_NE(e.find("G_Fields.out not found"), std::string::npos) << e;

@@ -42,6 +42,7 @@ TEST_F(Levels, WrongLevelWarnsAndDoesNothing) {
     for (const Call& c : level0) {
         const std::string err = warning_of(c.call);
         EXPECT_NE(err.find(std::string("Warning in ") + c.routine), std::string::npos) << c.routine;
+        EXPECT_NE(err.find("Incorrect level"), std::string::npos) << err;
         EXPECT_EQ(kit::getlev(), 0) << c.routine;
     }
 

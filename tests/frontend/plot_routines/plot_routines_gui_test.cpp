@@ -104,6 +104,9 @@ TEST(PlotRoutinesGui, VariogramMapPrintAndExport) {
     EXPECT_EQ(count_of(r.out, " end routine Plot2D T F\n"), 3u) << r.out;
     EXPECT_EQ(count_of(r.out, " end routine Plot2D F F\n"), 1u) << r.out;
     EXPECT_EQ(count_of(r.out, " end routine Plot2D F T\n"), 3u) << r.out;
+    // The plot without a mode has no axis system: its endgrf gets the kit's
+    // level warning, once.
+    EXPECT_EQ(count_of(r.out + r.err, "Warning in endgrf: called at level 1"), 1u) << r.out << r.err;
 
     // The variogram files hold the last computation (realization 2), as the
     // routines compute it directly.
