@@ -35,15 +35,15 @@ VARIOGRAM_STATISTICS VARIOGRAM_STATISTICS_OF(const std::vector<double>& values,
 std::string VARIOGRAM_STATISTICS_TEXT(const VARIOGRAM_STATISTICS& s) {
     char buf[256];
     std::string t;
-    std::snprintf(buf, sizeof buf, " Nb values     : %lld\n", static_cast<long long>(s.NB_VALUES));
+    std::snprintf(buf, sizeof buf, "  Nb values     : %lld\n", static_cast<long long>(s.NB_VALUES));
     t += buf;
-    std::snprintf(buf, sizeof buf, " Mean          : %.7G\n", static_cast<double>(s.MEAN));
+    std::snprintf(buf, sizeof buf, "  Mean          : %.7G\n", static_cast<double>(s.MEAN));
     t += buf;
-    std::snprintf(buf, sizeof buf, " Exp. Variance : %.7G\n", static_cast<double>(s.EXP_VARIANCE));
+    std::snprintf(buf, sizeof buf, "  Exp. Variance : %.7G\n", static_cast<double>(s.EXP_VARIANCE));
     t += buf;
-    std::snprintf(buf, sizeof buf, " Theo. variance: %.7G\n", static_cast<double>(s.THEO_VARIANCE));
+    std::snprintf(buf, sizeof buf, "  Theo. variance: %.7G\n", static_cast<double>(s.THEO_VARIANCE));
     t += buf;
-    std::snprintf(buf, sizeof buf, " Min-Max values: %.16G %.16G\n", s.MIN_VALUE, s.MAX_VALUE);
+    std::snprintf(buf, sizeof buf, "  Min-Max values: %.16G %.16G\n", s.MIN_VALUE, s.MAX_VALUE);
     t += buf;
     t += "\n";
     return t;

@@ -38,11 +38,11 @@ TEST(VariogramStatistics, ValuesAndLines) {
     EXPECT_EQ(st.MEAN, 2.5f);
     EXPECT_FLOAT_EQ(st.EXP_VARIANCE, 1.25f);
     EXPECT_EQ(VARIOGRAM_STATISTICS_TEXT(st),
-              " Nb values     : 4\n"
-              " Mean          : 2.5\n"
-              " Exp. Variance : 1.25\n"
-              " Theo. variance: 2.5\n"
-              " Min-Max values: 1 4\n"
+              "  Nb values     : 4\n"
+              "  Mean          : 2.5\n"
+              "  Exp. Variance : 1.25\n"
+              "  Theo. variance: 2.5\n"
+              "  Min-Max values: 1 4\n"
               "\n");
 }
 

@@ -99,7 +99,7 @@ TEST(PlotRoutinesGui, VariogramMapPrintAndExport) {
     EXPECT_TRUE(contains(r.log, "dialog message \"Paraview file K_Dis.vtk saved !\" -> ok")) << r.log;
 
     // Console: statistics of each computation and the end line of every plot.
-    EXPECT_EQ(count_of(r.out, " Nb values     : 1600\n"), 4u) << r.out;
+    EXPECT_EQ(count_of(r.out, "  Nb values     : 1600\n"), 4u) << r.out;
     EXPECT_EQ(count_of(r.out, "    N      Lag        Exp_Var        NB_points\n"), 4u) << r.out;
     EXPECT_EQ(count_of(r.out, " end routine Plot2D T F\n"), 3u) << r.out;
     EXPECT_EQ(count_of(r.out, " end routine Plot2D F F\n"), 1u) << r.out;

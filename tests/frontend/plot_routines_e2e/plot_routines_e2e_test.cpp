@@ -95,7 +95,7 @@ void session(const fs::path& engine, const std::string& name, const fs::path& sn
     EXPECT_TRUE(contains(r.log, "dialog message \"Exceed the number of variograms.\" -> ok")) << r.log;
     EXPECT_EQ(count_of(r.log, "dialog message \"Figure printed\" -> ok"), 3u) << r.log;
     EXPECT_TRUE(contains(r.log, "dialog message \"Paraview file K_Dis.vtk saved !\" -> ok")) << r.log;
-    EXPECT_EQ(count_of(r.out, " Nb values     : 1600\n"), 3u) << r.out;
+    EXPECT_EQ(count_of(r.out, "  Nb values     : 1600\n"), 3u) << r.out;
     EXPECT_EQ(count_of(r.out, " end routine Plot2D T F\n"), 3u) << r.out;
     EXPECT_EQ(count_of(r.out, " end routine Plot2D F T\n"), 2u) << r.out;
 
