@@ -70,6 +70,11 @@ std::vector<std::string> INPUT_PROBLEMS(const InputParameters& p) {
         add("SHAPE_PARAM is " + NUMBER_TEXT(p.SHAPE_PARAM) +
             "; 2H of the TPV with Gaussian modes (COV_TYPE 7) must lie between 0 and 2, "
             "both excluded (Hurst exponent H between 0 and 1)");
+    // A negative lower cut-off length makes every TPV covariance not-a-number;
+    // 0 means no lower cut-off.
+    if ((p.COV_TYPE == 6 || p.COV_TYPE == 7) && !(p.a1_lower >= 0))
+        add("a1_lower is " + NUMBER_TEXT(p.a1_lower) +
+            "; the lower cut-off length of a TPV model (COV_TYPE 6 or 7) must be 0 or more");
     return out;
 }
 

@@ -162,6 +162,8 @@ TEST_F(EngineRun, RefusedInputsLeaveEveryFileInPlace) {
         {{{4, "         6"}, {5, "     1.000     0.010     0.000"}}, "SHAPE_PARAM is 0; 2H of the TPV with exponential modes"},
         {{{4, "         7"}, {5, "     1.000     0.010     2.000"}}, "SHAPE_PARAM is 2; 2H of the TPV with Gaussian modes (COV_TYPE 7) must lie between 0 and 2"},
         {{{4, "         7"}, {5, "     1.000     0.010    -0.500"}}, "SHAPE_PARAM is -0.5; 2H of the TPV with Gaussian modes"},
+        {{{4, "         6"}, {5, "     1.000     0.010     0.500"}, {6, "     8.000     4.000     1.000    -0.100"}},
+         "a1_lower is -0.1; the lower cut-off length of a TPV model (COV_TYPE 6 or 7) must be 0 or more"},
     };
     for (const auto& c : cases) {
         write_file(dir.file("inputdata.dat"), input_with(c.changes));
@@ -180,6 +182,7 @@ TEST_F(EngineRun, BoundaryInputsRun) {
         {{4, "         7"}, {5, "     1.000     0.010     1.500"}},
         {{4, "         6"}, {5, "     1.000     0.010     0.999"}},
         {{4, "         5"}, {5, "     1.000     0.010     0.001"}},
+        {{4, "         6"}, {5, "     1.000     0.010     0.500"}, {6, "     8.000     4.000     1.000     0.000"}},
         {{9, "         1     9.994"}},
         {{9, "         2    -0.994"}},
         {{3, "         0"}},
