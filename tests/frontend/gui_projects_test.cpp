@@ -18,8 +18,8 @@ using vostik::test::write_file;
 
 namespace {
 
-const fs::path GUI = fs::path(VOSTIK_BINARY_DIR) / "frontend" / "vostik_gui";
-const fs::path ENGINE = fs::path(VOSTIK_BINARY_DIR) / "engine" / "vostik_engine";
+const fs::path& GUI = vostik::test::GUI_PROGRAM;
+const fs::path& ENGINE = vostik::test::ENGINE_PROGRAM;
 
 struct Work {
     fs::path dir = vostik::test::test_dir("projects");

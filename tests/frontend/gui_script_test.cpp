@@ -22,7 +22,7 @@ using vostik::test::write_file;
 
 namespace {
 
-const fs::path GUI = fs::path(VOSTIK_BINARY_DIR) / "frontend" / "vostik_gui";
+const fs::path& GUI = vostik::test::GUI_PROGRAM;
 const fs::path DEMO = fs::path(VOSTIK_BINARY_DIR) / "tests" / "frontend" / "kit_demo";
 
 // A fresh working directory for one test.

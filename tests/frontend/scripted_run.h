@@ -21,6 +21,12 @@ extern char** environ;
 
 namespace vostik::test {
 
+// The two programs as the build tree holds them.
+inline const std::filesystem::path GUI_PROGRAM =
+    std::filesystem::path(VOSTIK_BINARY_DIR) / "frontend" / "vostik_gui";
+inline const std::filesystem::path ENGINE_PROGRAM =
+    std::filesystem::path(VOSTIK_BINARY_DIR) / "engine" / "vostik_engine";
+
 // Runs argv[0] with the arguments argv[1..] in `cwd`, with this process's
 // environment changed by `env`; its standard output goes to the file `out`,
 // its error output to `err`. No shell comes between. Gives the exit status,

@@ -26,8 +26,8 @@ using vostik::test::read_file;
 
 namespace {
 
-const fs::path GUI = fs::path(VOSTIK_BINARY_DIR) / "frontend" / "vostik_gui";
-const fs::path ENGINE = fs::path(VOSTIK_BINARY_DIR) / "engine" / "vostik_engine";
+const fs::path& GUI = vostik::test::GUI_PROGRAM;
+const fs::path& ENGINE = vostik::test::ENGINE_PROGRAM;
 const fs::path SNAPSHOTS = fs::path(VOSTIK_BINARY_DIR) / "tests" / "frontend" / "plot_routines_e2e" / "snapshots";
 
 // A stand-in generator: writes G_Fields.out of the grid and realization count
