@@ -5,6 +5,10 @@
 
 namespace vostik {
 
+// A 128-bit signed integer, for products of 32- and 64-bit counts that must
+// not wrap.
+__extension__ typedef __int128 WideInteger;
+
 struct InputParameters {
     std::int32_t NX = 0, NY = 0, NZ = 0;      // cells along x, y, z
     double DX = 0, DY = 0, DZ = 0;            // cell sizes
@@ -20,9 +24,18 @@ struct InputParameters {
     std::int32_t Y_SCHEME = 0;                // 0 or less: no Y field; 1, 2
     double alpha = 0;
 
-    // NX * NY * NZ in 64 bits (never wraps).
+    // NX * NY * NZ, formed in 128 bits so that it never wraps (three 32-bit
+    // factors need at most 94 bits).
+    WideInteger exact_cell_count() const {
+        return static_cast<WideInteger>(NX) * static_cast<WideInteger>(NY) * static_cast<WideInteger>(NZ);
+    }
+    // The same, held to the 64-bit range: a grid beyond it is refused by the
+    // input checks, so a checked run sees the exact count.
     std::int64_t cell_count() const {
-        return std::int64_t{NX} * std::int64_t{NY} * std::int64_t{NZ};
+        const WideInteger c = exact_cell_count();
+        if (c > INT64_MAX) return INT64_MAX;
+        if (c < INT64_MIN) return INT64_MIN;
+        return static_cast<std::int64_t>(c);
     }
 };
 

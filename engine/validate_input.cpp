@@ -43,9 +43,9 @@ std::vector<std::string> INPUT_PROBLEMS(const InputParameters& p) {
                 "; the number of cells along " + c.axis + " must be 1 or more");
         }
     }
-    if (grid_ok && p.cell_count() > INT32_MAX) {
+    if (grid_ok && p.exact_cell_count() > INT32_MAX) {
         add("the grid of " + std::to_string(p.NX) + " x " + std::to_string(p.NY) + " x " +
-            std::to_string(p.NZ) + " cells has " + std::to_string(p.cell_count()) +
+            std::to_string(p.NZ) + " cells has " + WIDE_INTEGER_TEXT(p.exact_cell_count()) +
             " cells; at most 2147483647 (2^31 - 1) are allowed");
     }
     if (p.NMC < 1)

@@ -1,0 +1,136 @@
+// vostik_engine end to end on inputs and conditions that must never crash a
+// run, lose the previous run's files or leave a silent not-a-number: each
+// case runs in a folder holding the previous outputs old.out and x.mat and
+// an old run log.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/test_dir.h"
+
+namespace fs = std::filesystem;
+using vostik_test::read_file;
+using vostik_test::run_program;
+using vostik_test::TempDir;
+using vostik_test::write_file;
+
+namespace {
+
+const std::string EXAMPLE = std::string(VOSTIK_SOURCE_DIR) + "/examples/basic/";
+
+// The example's inputdata.dat (a 10 x 10 x 1 grid, two realizations) with
+// some data lines (1 to 10) replaced.
+std::string input_with(const std::vector<std::pair<int, std::string>>& changes) {
+    const std::string text = read_file(EXAMPLE + "inputdata.dat");
+    std::istringstream in(text);
+    std::string line, out;
+    int data_line = 0;
+    while (std::getline(in, line)) {
+        if (line.find('%') == std::string::npos) {
+            ++data_line;
+            if (data_line == 1) line = "        10        10         1\r";
+            if (data_line == 8) line = "         2               31415\r";
+            for (const auto& c : changes)
+                if (c.first == data_line) line = c.second + "\r";
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+// The example's measurement file with its rows replaced.
+std::string measurements_with(const std::string& rows) {
+    return "title\r\n2\r\nlabel\r\ny\r\nx\r\nz\r\nvalue\r\nvariance\r\n" + rows;
+}
+
+class EngineRobustness : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write_file(dir.file("inputdata.dat"), input_with({}));
+        // Two measurements inside the 10 x 10 grid.
+        write_file(dir.file("logconductivity.dat"),
+                   measurements_with("1 2.5 3.5 0.5 0.80 0.01\r\n2 7.5 6.5 0.5 -0.60 0.01\r\n"));
+        write_file(dir.file("old.out"), "old realizations\r\n");
+        write_file(dir.file("x.mat"), "old");
+        write_file(dir.file("Debug.info"), "old log\r\n");
+    }
+    vostik_test::ProgramResult run() { return run_program(VOSTIK_ENGINE_EXE, dir.path().string()); }
+    bool exists(const std::string& name) const { return fs::exists(dir.path() / name); }
+    // Every file of the previous run is where it was, unchanged.
+    void expect_old_files_kept(const std::string& what) {
+        EXPECT_EQ(read_file(dir.file("old.out")), "old realizations\r\n") << what;
+        EXPECT_EQ(read_file(dir.file("x.mat")), "old") << what;
+        EXPECT_EQ(read_file(dir.file("Debug.info")), "old log\r\n") << what;
+        EXPECT_FALSE(exists("Grid.out")) << what;
+    }
+
+    TempDir dir;
+};
+
+struct RefusalCase {
+    std::string what;
+    std::vector<std::pair<int, std::string>> changes;
+    std::string measurement_rows;  // empty: the example's file
+    int status;
+    std::string message;
+};
+
+}  // namespace
+
+// Inputs that once crashed a run, deleted the old outputs before failing or
+// wrote not-a-number: each is refused before anything is touched.
+TEST_F(EngineRobustness, RefusedBeforeAnythingIsTouched) {
+    const RefusalCase cases[] = {
+        {"cell count 2^64 + 28", {{1, "   1561988   3161593   3735391"}}, "", 1,
+         "inputdata.dat: the grid of 1561988 x 3161593 x 3735391 cells has 18446744073709551644 "
+         "cells; at most 2147483647 (2^31 - 1) are allowed"},
+        {"cell count 2^64", {{1, "   2097152   2097152   4194304"}}, "", 1,
+         "has 18446744073709551616 cells; at most 2147483647"},
+        {"cell count 2^63", {{1, "21474836472147483647         4"}}, "", 1,
+         "has 18446744056529682436 cells; at most 2147483647"},
+        {"cell count (2^31 - 1)^3", {{1, "214748364721474836472147483647"}}, "", 1,
+         "has 9903520300447984150353281023 cells"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(dir.file("inputdata.dat"), input_with(c.changes));
+        if (!c.measurement_rows.empty())
+            write_file(dir.file("logconductivity.dat"), measurements_with(c.measurement_rows));
+        const auto r = run();
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        if (c.status != 64) {
+            EXPECT_NE(r.err.find(c.message.find("measurement row") != std::string::npos ||
+                                         c.message.find("measured value") != std::string::npos
+                                     ? "The previous run's output files are kept."
+                                     : "Nothing has been run; no file has been changed."),
+                      std::string::npos)
+                << r.err;
+        }
+        // Input bytes never reach the terminal raw.
+        EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("Generating"), std::string::npos) << r.out;
+        // The measurement file is read after the run log is started.
+        if (!c.measurement_rows.empty() || c.message.find("measured value") != std::string::npos) {
+            EXPECT_EQ(read_file(dir.file("old.out")), "old realizations\r\n");
+            EXPECT_EQ(read_file(dir.file("x.mat")), "old");
+            EXPECT_FALSE(exists("Grid.out"));
+        } else {
+            expect_old_files_kept(c.what);
+        }
+        write_file(dir.file("logconductivity.dat"),
+                   measurements_with("1 2.5 3.5 0.5 0.80 0.01\r\n2 7.5 6.5 0.5 -0.60 0.01\r\n"));
+        write_file(dir.file("Debug.info"), "old log\r\n");
+    }
+}
