@@ -24,8 +24,10 @@ int ENGINE_MAIN(EngineRun& run) {
     // 2. CPU time at start.
     run.cpu_start = run.env.cpu_seconds();
     // 3. Input: read, refuse what cannot run (nothing touched yet), size
-    //    estimates on the console, Debug.info with start stamp and echo.
-    READ_INPUT(p, run.env.date_text);
+    //    estimates on the console, refusal of a run whose memory the machine
+    //    cannot give or whose output name is a directory (nothing touched
+    //    yet either), Debug.info with start stamp and echo.
+    READ_INPUT(p, run.env.date_text, run.env.memory_available);
     // 4. Run seed: input seeds 0 and 1 both give 48271.
     run.run_seed = run.minstd.MINSTD_INTEGER(p.seed);
     // 6. The alpha tag of the Y file names (its conversion error, when it

@@ -2,6 +2,7 @@
 
 #include "engine/read_data_line.h"
 #include "engine/run_log.h"
+#include "engine/run_resources.h"
 #include "engine/validate_input.h"
 #include "fileio/fixed_column_read.h"
 #include "fileio/open_file_table.h"
@@ -92,11 +93,15 @@ void READ_INPUT_FILE(InputParameters& p, std::string_view name) {
 
 namespace vostik {
 
-void READ_INPUT(InputParameters& p, const std::function<std::string()>& date_text) {
+void READ_INPUT(InputParameters& p, const std::function<std::string()>& date_text,
+                const std::function<std::int64_t()>& memory_available) {
     fileio::RoutineScope scope("READ_INPUT", __FILE__);
     READ_INPUT_FILE(p);
     VALIDATE_INPUT(p);
     WRITE_SIZE_ESTIMATES(fileio::CONSOLE(), p);
+    // A run that cannot have its memory or write its files ends here, before
+    // the run log or any output is touched.
+    CHECK_RUN_RESOURCES(p, memory_available);
     OPEN_RUN_LOG(p, date_text());
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/engine_main.h"
+#include "engine/run_resources.h"
 #include "fileio/open_file_table.h"
 #include "fileio/text_file.h"
 #include "tests/support/test_dir.h"
@@ -132,20 +133,22 @@ TEST(EngineMain, InputFileLayoutMatchesTheExample) {
               read_file(std::string(VOSTIK_SOURCE_DIR) + "/examples/basic/inputdata.dat"));
 }
 
-// The realization arrays are asked for as a whole before the first
-// realization: an ensemble larger than the memory left ends with error 41
-// ("insufficient virtual memory") and no realization or statistics file.
+// The run's memory is worked out from its parameters before anything is
+// touched: a run larger than the memory left ends with error 41
+// ("insufficient virtual memory") and a line naming what does not fit, before
+// the run log, the old outputs or any realization.
 TEST(EngineMain, EnsembleBeyondTheMemoryIsRefusedBeforeSimulating) {
     struct Case {
         std::int32_t y_scheme;
-        std::int64_t available;
+        std::int64_t beyond_peak;  // available = peak + this; "unknown": -1 available
+        bool unknown;
         int status;
     };
-    // 4 x 3 x 1 cells and 2 realizations: 192 bytes an array.
-    const Case cases[] = {{0, 192, 0}, {0, 191, 41}, {1, 384, 0}, {1, 383, 41}, {1, -1, 0}};
+    const Case cases[] = {{0, 0, false, 0}, {0, -1, false, 41}, {1, 0, false, 0},
+                          {1, -1, false, 41}, {1, 0, true, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE("Y_SCHEME " + std::to_string(c.y_scheme) + ", available " +
-                     std::to_string(c.available));
+        SCOPED_TRACE("Y_SCHEME " + std::to_string(c.y_scheme) + ", beyond peak " +
+                     std::to_string(c.beyond_peak));
         vostik_test::TempDir dir;
         InputParameters p;
         p.NX = 4; p.NY = 3; p.NZ = 1;
@@ -158,11 +161,17 @@ TEST(EngineMain, EnsembleBeyondTheMemoryIsRefusedBeforeSimulating) {
         write_input(dir.file("inputdata.dat"), p);
         vostik_test::write_file(dir.file("logconductivity.dat"),
                                 "t\r\n0\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\n1 0.5 0.5 0.5 0.0 0.0\r\n");
+        vostik_test::write_file(dir.file("Debug.info"), "old log\r\n");
+        vostik_test::write_file(dir.file("old.out"), "old");
+        const RunMemory memory = RUN_MEMORY_NEEDS(p);
+        // 4 x 3 x 1 cells and 2 realizations: 192 bytes an array.
+        EXPECT_EQ(memory.base[2].bytes, c.y_scheme > 0 ? 384 : 192);
         EngineEnvironment env;
         env.date_text = [] { return std::string("Wed Jul 24 14:16:02 2019"); };
         env.cpu_seconds = [] { return 0.0; };
         env.pause = [](double) {};
-        const std::int64_t available = c.available;
+        const std::int64_t available =
+            c.unknown ? -1 : static_cast<std::int64_t>(memory.peak()) + c.beyond_peak;
         env.memory_available = [available] { return available; };
         int status = -1;
         std::string out, err;
@@ -177,10 +186,85 @@ TEST(EngineMain, EnsembleBeyondTheMemoryIsRefusedBeforeSimulating) {
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(std::filesystem::exists(dir.path() / "G_Fields.out"), c.status == 0);
         EXPECT_EQ(std::filesystem::exists(dir.path() / "Grid.out"), c.status == 0);
+        EXPECT_EQ(std::filesystem::exists(dir.path() / "old.out"), c.status != 0);
         if (c.status != 0) {
-            EXPECT_EQ(err.rfind("forrtl: severe (41): insufficient virtual memory\n", 0), 0u) << err;
-            EXPECT_EQ(out.find("field n."), std::string::npos) << out;
-            EXPECT_NE(out.find("Generating       2 random realizations"), std::string::npos) << out;
+            EXPECT_EQ(err.rfind("forrtl: severe (41): insufficient virtual memory\n"
+                                "the run needs " + BYTES_TEXT(memory.peak()) + " at once (", 0), 0u) << err;
+            EXPECT_NE(err.find("; " + BYTES_TEXT(available) + " available\n"), std::string::npos) << err;
+            // The estimates come first; nothing of the run after them.
+            EXPECT_NE(out.find("Expected RAM memory required:"), std::string::npos) << out;
+            EXPECT_EQ(out.find("Generating"), std::string::npos) << out;
+            EXPECT_EQ(vostik_test::read_file(dir.file("Debug.info")), "old log\r\n");
         }
     }
+}
+
+// What does not fit is named with its size, against the memory available.
+TEST(EngineMain, MemoryRefusalNamesWhatDoesNotFit) {
+    struct Case {
+        std::int32_t nx, ny, nb_meas, y_scheme;
+        std::array<std::int32_t, 4> options;
+        std::int64_t available;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {300, 300, 0, 0, {1, 1, 1, 0}, 21000000000,
+         "the covariance of 90000 cells needs 32.4 GB; 21.0 GB available"},
+        {300, 300, 0, 1, {0, 1, 0, 0}, 21000000000,
+         "the covariances of G and Y for 90000 cells need 64.8 GB; 21.0 GB available"},
+        {10, 10, 20000, 0, {1, 0, 1, 1}, 4500000000,
+         "the measurement error matrix of order NB_MEAS = 20000 needs 4.8 GB; 4.5 GB available"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detail);
+        vostik_test::TempDir dir;
+        InputParameters p;
+        p.NX = c.nx; p.NY = c.ny; p.NZ = 1;
+        p.DX = p.DY = p.DZ = 1.0;
+        p.NB_MEAS = c.nb_meas; p.COV_TYPE = 1;
+        p.SILL = 1.0; p.NUGGET = 0.0; p.SHAPE_PARAM = 0.5;
+        p.a1 = 2.0; p.a2 = 2.0; p.a3 = 1.0; p.a1_lower = 0.1;
+        p.NMC = 2; p.seed = 7; p.Y_SCHEME = c.y_scheme; p.alpha = 1.5;
+        p.OUTPUT_OPTIONS = c.options;
+        write_input(dir.file("inputdata.dat"), p);
+        vostik_test::write_file(dir.file("old.out"), "old");
+        vostik_test::write_file(dir.file("x.mat"), "old");
+        EngineEnvironment env;
+        env.date_text = [] { return std::string("Wed Jul 24 14:16:02 2019"); };
+        env.cpu_seconds = [] { return 0.0; };
+        bool paused = false;
+        env.pause = [&paused](double) { paused = true; };
+        const std::int64_t available = c.available;
+        env.memory_available = [available] { return available; };
+        int status = -1;
+        std::string err;
+        {
+            InDirectory in(dir.path());
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            status = RUN_ENGINE(env);
+            err = testing::internal::GetCapturedStderr();
+            testing::internal::GetCapturedStdout();
+        }
+        EXPECT_EQ(status, 41);
+        EXPECT_EQ(err.rfind("forrtl: severe (41): insufficient virtual memory\n" + c.detail +
+                                "\nNothing has been run; no file has been changed.\n",
+                            0),
+                  0u)
+            << err;
+        EXPECT_FALSE(paused);
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / "old.out"));
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / "x.mat"));
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "Debug.info"));
+    }
+}
+
+TEST(EngineMain, ByteCountsInDecimalUnits) {
+    EXPECT_EQ(BYTES_TEXT(0), "0 bytes");
+    EXPECT_EQ(BYTES_TEXT(1), "1 byte");
+    EXPECT_EQ(BYTES_TEXT(999), "999 bytes");
+    EXPECT_EQ(BYTES_TEXT(1000), "1.0 KB");
+    EXPECT_EQ(BYTES_TEXT(999960), "1.0 MB");
+    EXPECT_EQ(BYTES_TEXT(32400360000), "32.4 GB");
+    EXPECT_EQ(BYTES_TEXT(WideInteger{1} << 80), "1.2 YB");
 }

@@ -101,6 +101,11 @@ TEST_F(EngineRobustness, RefusedBeforeAnythingIsTouched) {
          "has 18446744056529682436 cells; at most 2147483647"},
         {"cell count (2^31 - 1)^3", {{1, "214748364721474836472147483647"}}, "", 1,
          "has 9903520300447984150353281023 cells"},
+        {"ensemble of 2147483647 realizations", {{8, "2147483647               31415"}}, "", 41,
+         "the realizations (G and Y, 100 cells x 2147483647 realizations) need 3.4 TB; "},
+        {"ensemble of 1000 realizations of 10^8 cells",
+         {{1, "      1000      1000       100"}, {8, "      1000               31415"}}, "", 41,
+         "the realizations (G and Y, 100000000 cells x 1000 realizations) need 1.6 TB; "},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,5 +137,25 @@ TEST_F(EngineRobustness, RefusedBeforeAnythingIsTouched) {
         write_file(dir.file("logconductivity.dat"),
                    measurements_with("1 2.5 3.5 0.5 0.80 0.01\r\n2 7.5 6.5 0.5 -0.60 0.01\r\n"));
         write_file(dir.file("Debug.info"), "old log\r\n");
+    }
+}
+
+// A directory named like an output the run writes is found before the old
+// outputs are removed, not after the whole generation.
+TEST_F(EngineRobustness, OutputNameThatIsADirectoryIsRefusedFirst) {
+    for (const char* name : {"G_Fields.out", "Mean_Y_alpha_1.50.out", "Grid.out"}) {
+        SCOPED_TRACE(name);
+        fs::create_directory(dir.path() / name);
+        const auto r = run();
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("\"" + std::string(name) + "\" is a directory in the working folder"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out.find("Generating"), std::string::npos) << r.out;
+        EXPECT_TRUE(fs::is_directory(dir.path() / name));
+        EXPECT_EQ(read_file(dir.file("old.out")), "old realizations\r\n");
+        EXPECT_EQ(read_file(dir.file("x.mat")), "old");
+        EXPECT_EQ(read_file(dir.file("Debug.info")), "old log\r\n");
+        fs::remove(dir.path() / name);
     }
 }
