@@ -34,8 +34,12 @@ int DELETE_OLD_OUTPUTS(const std::filesystem::path& directory) {
         if (ec) break;
         const fs::path& p = it->path();
         if (!is_old_output(p.filename().string())) continue;
+        // A link is removed itself, never followed: the run then creates each
+        // output as a new file in this folder, so nothing is written through
+        // a link into a file elsewhere. Directories are left alone.
         std::error_code sec;
-        if (!fs::is_regular_file(it->symlink_status(sec)) || sec) continue;
+        const fs::file_status st = it->symlink_status(sec);
+        if (sec || fs::is_directory(st)) continue;
         std::error_code rec;
         if (fs::remove(p, rec)) {
             ++removed;

@@ -159,3 +159,22 @@ TEST_F(EngineRobustness, OutputNameThatIsADirectoryIsRefusedFirst) {
         fs::remove(dir.path() / name);
     }
 }
+
+// Links named like outputs are removed with the old outputs: the run writes
+// new regular files in its folder, never through a link into another one.
+TEST_F(EngineRobustness, LinksNamedLikeOutputsAreNotWrittenThrough) {
+    TempDir other;
+    write_file(other.file("victim.txt"), "precious");
+    fs::create_symlink(other.file("victim.txt"), dir.path() / "G_Fields.out");
+    fs::create_symlink(other.file("new.txt"), dir.path() / "Mean_G.out");
+    const auto r = run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(other.file("victim.txt")), "precious");
+    EXPECT_FALSE(fs::exists(other.path() / "new.txt"));
+    for (const char* name : {"G_Fields.out", "Mean_G.out", "Grid.out"}) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / name))) << name;
+    }
+    EXPECT_EQ(fs::file_size(dir.path() / "G_Fields.out"), 52u * (10 * 10 * 2 + 2));
+    EXPECT_FALSE(exists("old.out"));
+    EXPECT_FALSE(exists("x.mat"));
+}
