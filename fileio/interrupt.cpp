@@ -11,6 +11,10 @@ namespace vostik::fileio {
 
 namespace {
 
+// The console interrupts, a request to terminate (kill, a shutdown) and a
+// write beyond the file-size limit of the process (ulimit -f).
+constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGXFSZ};
+
 void write_all(const char* text) {
     std::size_t n = std::strlen(text);
     while (n > 0) {
@@ -22,7 +26,11 @@ void write_all(const char* text) {
 }
 
 extern "C" void on_interrupt(int sig) {
-    const char* event = sig == SIGINT ? "control-C" : sig == SIGQUIT ? "control-BREAK" : "window-CLOSE";
+    const char* event = sig == SIGINT    ? "control-C"
+                        : sig == SIGQUIT ? "control-BREAK"
+                        : sig == SIGTERM ? "termination-request"
+                        : sig == SIGXFSZ ? "file-size-limit"
+                                         : "window-CLOSE";
     // Console lines already buffered go out before the message.
     OutputBuffer::FLUSH_ALL_FOR_INTERRUPT();
     write_all("forrtl: error (200): program aborting due to ");
@@ -40,11 +48,11 @@ void INSTALL_INTERRUPT_HANDLER() {
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = on_interrupt;
     sigemptyset(&sa.sa_mask);
-    // Further interrupts wait until the handler has ended the process.
-    sigaddset(&sa.sa_mask, SIGINT);
-    sigaddset(&sa.sa_mask, SIGQUIT);
-    sigaddset(&sa.sa_mask, SIGHUP);
-    for (int sig : {SIGINT, SIGQUIT, SIGHUP}) sigaction(sig, &sa, nullptr);
+    // Further interrupts wait until the handler has ended the process. A
+    // write beyond the file-size limit made while the handler flushes fails
+    // with EFBIG instead of killing the process half-way.
+    for (int sig : HANDLED_SIGNALS) sigaddset(&sa.sa_mask, sig);
+    for (int sig : HANDLED_SIGNALS) sigaction(sig, &sa, nullptr);
 }
 
 }  // namespace vostik::fileio

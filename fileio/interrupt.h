@@ -8,6 +8,10 @@
 // record to its file, closes the files and ends the process with status
 // 128 + the signal number (130 for control-C), never 0, so a script or the
 // front end can tell an interrupted run from a finished one.
+// A request to terminate (SIGTERM: "termination-request", status 143) and a
+// write beyond the process's file-size limit (SIGXFSZ: "file-size-limit",
+// status 153) end the run the same way, so the run log and every file
+// written so far are kept up to their last whole buffer.
 namespace vostik::fileio {
 
 void INSTALL_INTERRUPT_HANDLER();

@@ -178,3 +178,47 @@ TEST_F(EngineRobustness, LinksNamedLikeOutputsAreNotWrittenThrough) {
     EXPECT_FALSE(exists("old.out"));
     EXPECT_FALSE(exists("x.mat"));
 }
+
+// A request to terminate mid-run ends it like a console interrupt: the
+// message, the run log and every file flushed, status 128 + 15.
+TEST_F(EngineRobustness, TerminationRequestMidRunKeepsTheRunLog) {
+    // Long enough to be busy generating for many seconds.
+    write_file(dir.file("inputdata.dat"),
+               input_with({{1, "       200       200         1"}, {8, "       200               31415"},
+                           {10, "         0         0         0         1"}}));
+    const std::string folder = dir.path().string();
+    const pid_t pid = vostik_test::start_program(VOSTIK_ENGINE_EXE, folder);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (vostik_test::program_output_so_far(folder).find("Generating") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Past the one-second pause, into the realizations.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ::kill(pid, SIGTERM);
+    const auto r = vostik_test::finish_program(pid, folder);
+    EXPECT_EQ(r.status, 128 + SIGTERM);
+    EXPECT_NE(r.err.find("forrtl: error (200): program aborting due to termination-request event\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_file(dir.file("Debug.info")).rfind("\r\n     Starting time ........: ", 0), 0u);
+    EXPECT_NE(read_file(dir.file("Debug.info")).find("SAVING PARAMETERS"), std::string::npos);
+}
+
+// A write beyond the file-size limit (ulimit -f) ends the run the same way,
+// status 128 + 25, the run log kept.
+TEST_F(EngineRobustness, FileSizeLimitEndsLikeAnInterrupt) {
+    // The run log (about 4.5 KB) and Grid.out (7 KB) fit under the limit;
+    // G_Fields.out (10.5 KB) does not.
+    const std::string folder = dir.path().string();
+    const pid_t pid = vostik_test::start_program(VOSTIK_ENGINE_EXE, folder, [] {
+        struct rlimit limit {8000, 8000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    const auto r = vostik_test::finish_program(pid, folder);
+    EXPECT_EQ(r.status, 128 + SIGXFSZ);
+    EXPECT_NE(r.err.find("forrtl: error (200): program aborting due to file-size-limit event\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(read_file(dir.file("Debug.info")).find("SAVING PARAMETERS"), std::string::npos);
+    EXPECT_EQ(fs::file_size(dir.path() / "G_Fields.out"), 8000u);
+}

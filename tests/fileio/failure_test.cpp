@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <new>
 #include <vector>
@@ -123,4 +124,37 @@ TEST(InterruptDeathTest, ControlCFlushesAndEndsNonZero) {
         testing::ExitedWithCode(130), "forrtl: error \\(200\\): program aborting due to control-C event");
     EXPECT_EQ(vostik_test::read_file(name), "         0\r\n         1\r\n         2\r\n");
     EXPECT_EQ(INTERRUPT_STATUS(SIGHUP), 129);
+}
+
+// A request to terminate and a write beyond the file-size limit end the
+// program like control-C: the error-200 line naming the event, every
+// buffered record handed to its file, status 128 + the signal.
+TEST(InterruptDeathTest, TerminationAndFileSizeLimitFlushAndEndNonZero) {
+    vostik_test::TempDir dir;
+    const std::string name = dir.file("partial.out");
+    EXPECT_EXIT(
+        {
+            INSTALL_INTERRUPT_HANDLER();
+            TextFile& f = OPEN_TEXT_FILE(10, name);
+            for (int i = 0; i < 3; ++i) WRITE_TEXT(f).INTEGER_FIELD(10, i);
+            raise(SIGTERM);
+        },
+        testing::ExitedWithCode(143), "program aborting due to termination-request event");
+    EXPECT_EQ(vostik_test::read_file(name), "         0\r\n         1\r\n         2\r\n");
+
+    const std::string big = dir.file("big.out");
+    EXPECT_EXIT(
+        {
+            INSTALL_INTERRUPT_HANDLER();
+            struct rlimit limit {};
+            limit.rlim_cur = limit.rlim_max = 100;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            TextFile& f = OPEN_TEXT_FILE(10, big);
+            for (int i = 0; i < 20; ++i) WRITE_TEXT(f).INTEGER_FIELD(10, i);
+            f.flush();
+        },
+        testing::ExitedWithCode(153), "program aborting due to file-size-limit event");
+    EXPECT_EQ(vostik_test::read_file(big).size(), 100u);
+    EXPECT_EQ(INTERRUPT_STATUS(SIGTERM), 143);
+    EXPECT_EQ(INTERRUPT_STATUS(SIGXFSZ), 153);
 }

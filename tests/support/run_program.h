@@ -18,7 +18,11 @@ struct ProgramResult {
     std::string err;
 };
 
-inline ProgramResult run_program(const std::string& exe, const std::string& directory) {
+// Starts the program in `directory` with its standard output and error
+// going to capture files there; `in_child` runs in the child before the
+// program replaces it (limits, signal dispositions). Returns the process id.
+template <class InChild>
+inline pid_t start_program(const std::string& exe, const std::string& directory, InChild in_child) {
     const std::string out_name = directory + "/.stdout.capture";
     const std::string err_name = directory + "/.stderr.capture";
     const pid_t pid = ::fork();
@@ -31,10 +35,27 @@ inline ProgramResult run_program(const std::string& exe, const std::string& dire
         ::dup2(e, 2);
         ::close(o);
         ::close(e);
+        in_child();
         char* const argv[] = {const_cast<char*>(exe.c_str()), nullptr};
         ::execv(exe.c_str(), argv);
         ::_exit(252);
     }
+    return pid;
+}
+
+inline pid_t start_program(const std::string& exe, const std::string& directory) {
+    return start_program(exe, directory, [] {});
+}
+
+// What the program has written to standard output so far.
+inline std::string program_output_so_far(const std::string& directory) {
+    return read_file(directory + "/.stdout.capture");
+}
+
+// Waits for a program started by start_program and collects its results.
+inline ProgramResult finish_program(pid_t pid, const std::string& directory) {
+    const std::string out_name = directory + "/.stdout.capture";
+    const std::string err_name = directory + "/.stderr.capture";
     ProgramResult r;
     int ws = 0;
     ::waitpid(pid, &ws, 0);
@@ -44,6 +65,10 @@ inline ProgramResult run_program(const std::string& exe, const std::string& dire
     ::unlink(out_name.c_str());
     ::unlink(err_name.c_str());
     return r;
+}
+
+inline ProgramResult run_program(const std::string& exe, const std::string& directory) {
+    return finish_program(start_program(exe, directory), directory);
 }
 
 }  // namespace vostik_test
