@@ -4,6 +4,7 @@
 #include "engine/delete_old_outputs.h"
 #include "engine/float_mode.h"
 #include "engine/generate_run_fields.h"
+#include "engine/non_finite_report.h"
 #include "engine/read_input.h"
 #include "engine/read_measurements.h"
 #include "engine/write_run_results.h"
@@ -56,6 +57,9 @@ int ENGINE_MAIN(EngineRun& run) {
     fileio::WRITE_TEXT(console).LITERAL("Generating ").INTEGER_FIELD(7, p.NMC).LITERAL(" random realizations");
     // 13 to 15. The one-second pause, G_FIELDS and Y_FIELDS, every realization.
     GENERATE_RUN_FIELDS(run);
+    // Values that overflowed although the inputs were finite are announced,
+    // not left to be found in the files.
+    REPORT_NON_FINITE_REALIZATIONS(run.G_FIELDS, run.Y_FIELDS, p.Y_SCHEME > 0);
 
     // 16-20. Realization files, ensemble statistics with Grid.out and the
     //        statistics files, end lines of the run log and the console.

@@ -67,6 +67,25 @@ void READ_MEASUREMENTS(std::string_view name, std::int32_t row_width, std::int64
                                       where + ": the error variance is " + NUMBER_TEXT(v[4]) +
                                           "; it must be 0 or more\nThe previous run's output "
                                           "files are kept.");
+        // The perturbed values and the coordinates are single-precision
+        // numbers in the simulation, and the statistics square the values.
+        for (int c = 0; c < 4; ++c) {
+            if (std::fabs(v[c]) > MAX_MEASURED_MAGNITUDE)
+                throw fileio::ProgramStop(
+                    INPUT_REFUSED_STATUS,
+                    where + ": " + names[c] + " is " + NUMBER_TEXT(v[c]) + "; it must lie between -" +
+                        NUMBER_TEXT(MAX_MEASURED_MAGNITUDE) + " and " +
+                        NUMBER_TEXT(MAX_MEASURED_MAGNITUDE) +
+                        ", so that the perturbed values and their squares stay finite in single "
+                        "precision\nThe previous run's output files are kept.");
+        }
+        if (i < nb_meas && v[4] > MAX_VARIANCE)
+            throw fileio::ProgramStop(
+                INPUT_REFUSED_STATUS,
+                where + ": the error variance is " + NUMBER_TEXT(v[4]) + "; it must lie between 0 and " +
+                    NUMBER_TEXT(MAX_VARIANCE) +
+                    ", so that the perturbed values stay finite in single precision\nThe previous "
+                    "run's output files are kept.");
         for (int c = 0; c < 5; ++c)
             table[static_cast<std::size_t>(c) * static_cast<std::size_t>(R) + static_cast<std::size_t>(i)] = v[c];
     }

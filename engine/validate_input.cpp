@@ -1,5 +1,6 @@
 #include "engine/validate_input.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/alpha_tag.h"
@@ -47,6 +48,53 @@ std::vector<std::string> INPUT_PROBLEMS(const InputParameters& p) {
         add("the grid of " + std::to_string(p.NX) + " x " + std::to_string(p.NY) + " x " +
             std::to_string(p.NZ) + " cells has " + WIDE_INTEGER_TEXT(p.exact_cell_count()) +
             " cells; at most 2147483647 (2^31 - 1) are allowed");
+    }
+    // Every real must be a number; a value the reader took as infinite or
+    // not-a-number would spread through the whole run.
+    const struct {
+        const char* name;
+        double value;
+    } reals[] = {{"DX", p.DX}, {"DY", p.DY}, {"DZ", p.DZ}, {"SILL", p.SILL}, {"NUGGET", p.NUGGET},
+                 {"SHAPE_PARAM", p.SHAPE_PARAM}, {"a1", p.a1}, {"a2", p.a2}, {"a3", p.a3},
+                 {"a1_lower", p.a1_lower}, {"theta_1", p.theta_1}, {"theta_2", p.theta_2},
+                 {"theta_3", p.theta_3}, {"alpha", p.alpha}};
+    for (const auto& r : reals) {
+        if (!std::isfinite(r.value))
+            add(std::string(r.name) + " is " + NUMBER_TEXT(r.value) + "; a finite number is needed");
+    }
+    // The cell centres and the distances between cells are formed in single
+    // precision: the grid must stay well inside its range along each axis.
+    const struct {
+        const char* count_name;
+        std::int32_t count;
+        const char* size_name;
+        double size;
+        const char* axis;
+    } extents[] = {{"NX", p.NX, "DX", p.DX, "x"}, {"NY", p.NY, "DY", p.DY, "y"},
+                   {"NZ", p.NZ, "DZ", p.DZ, "z"}};
+    for (const auto& e : extents) {
+        if (!grid_ok || !std::isfinite(e.size)) continue;
+        const double extent = static_cast<double>(e.count) * std::fabs(e.size);
+        if (extent > MAX_GRID_EXTENT)
+            add(std::string(e.size_name) + " is " + NUMBER_TEXT(e.size) + " with " + e.count_name +
+                " = " + std::to_string(e.count) + "; the grid's extent along " + e.axis + " (" +
+                e.count_name + " x |" + e.size_name + "|) must be at most " +
+                NUMBER_TEXT(MAX_GRID_EXTENT) +
+                ", so that the cell centres and their distances stay finite in single precision");
+    }
+    // The covariances are single-precision values: the sill and the nugget
+    // lie between 0 and a bound whose square root stays far from overflow.
+    const struct {
+        const char* name;
+        double value;
+        const char* meaning;
+    } variances[] = {{"SILL", p.SILL, "the covariance at distance 0 (sill)"},
+                     {"NUGGET", p.NUGGET, "the nugget"}};
+    for (const auto& v : variances) {
+        if (std::isfinite(v.value) && !(v.value >= 0 && v.value <= MAX_VARIANCE))
+            add(std::string(v.name) + " is " + NUMBER_TEXT(v.value) + "; " + v.meaning +
+                " must lie between 0 and " + NUMBER_TEXT(MAX_VARIANCE) +
+                " (a variance, finite in single precision)");
     }
     if (p.NMC < 1)
         add("NMC is " + std::to_string(p.NMC) + "; the number of realizations must be 1 or more");

@@ -106,6 +106,22 @@ TEST_F(EngineRobustness, RefusedBeforeAnythingIsTouched) {
         {"ensemble of 1000 realizations of 10^8 cells",
          {{1, "      1000      1000       100"}, {8, "      1000               31415"}}, "", 41,
          "the realizations (G and Y, 100000000 cells x 1000 realizations) need 1.6 TB; "},
+        {"error variance 1e80", {}, "1 2.5 3.5 0.5 0.80 1e80\r\n2 7.5 6.5 0.5 -0.60 0.01\r\n", 1,
+         "measurement row 1 (line 9): the error variance is 1e+80; it must lie between 0 and 1e+36"},
+        {"measured value 1e160", {}, "1 2.5 3.5 0.5 1e160 0.01\r\n2 7.5 6.5 0.5 -0.60 0.01\r\n", 1,
+         "measurement row 1 (line 9): the measured value is 1e+160; it must lie between -1e+18 and "
+         "1e+18"},
+        {"measured value -1e160 and no measurement", {{3, "         0"}},
+         "1 2.5 3.5 0.5 -1e160 0.01\r\n", 1, "the measured value is -1e+160; it must lie between"},
+        {"cell size 1E+308 with three layers",
+         {{1, "        10        10         3"}, {2, "     1.000     1.000    1E+308"}}, "", 1,
+         "inputdata.dat: DZ is 1e+308 with NZ = 3; the grid's extent along z (NZ x |DZ|) must be at "
+         "most 1e+18"},
+        {"negative sill", {{5, "    -1.000     0.010     0.500"}}, "", 1,
+         "inputdata.dat: SILL is -1; the covariance at distance 0 (sill) must lie between 0 and "
+         "1e+36"},
+        {"negative nugget", {{5, "     1.000    -0.500     0.500"}}, "", 1,
+         "inputdata.dat: NUGGET is -0.5; the nugget must lie between 0 and 1e+36"},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
