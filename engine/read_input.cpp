@@ -18,6 +18,7 @@ void APPLY_OUTPUT_OPTION_RULE(std::array<std::int32_t, 4>& o) {
 void READ_INPUT_FILE(InputParameters& p, std::string_view name) {
     fileio::RoutineScope scope("READ_INPUT_FILE", __FILE__);
     using fileio::FixedColumnReader;
+    REQUIRE_REGULAR_INPUT(name, "Nothing has been run; no file has been changed.");
     fileio::TextFile& f = fileio::OPEN_TEXT_FILE(INPUT_UNIT, name, fileio::FileStatus::OLD);
     int data_line = 0;
     auto next = [&]() {

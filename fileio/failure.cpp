@@ -69,9 +69,30 @@ RunTimeError::RunTimeError(int number, int unit, std::string file, std::string d
                   ERROR_MESSAGE(number, unit, file_)),
       traceback_(ACTIVE_ROUTINES()) {}
 
+std::string VISIBLE_TEXT(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n' || (c >= 0x20 && c != 0x7F)) {
+            out += ch;
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
 std::string RunTimeError::report() const {
-    std::string r = first_line_ + "\n";
-    if (!detail_.empty()) r += detail_ + "\n";
+    std::string r = VISIBLE_TEXT(first_line_) + "\n";
+    if (!detail_.empty()) r += VISIBLE_TEXT(detail_) + "\n";
     r += TRACEBACK_HEADER() + "\n";
     for (const auto& line : traceback_) r += line + "\n";
     return r;
@@ -121,10 +142,10 @@ int RUN_PROGRAM(std::string_view image, const std::function<int()>& body) {
     } catch (const ProgramStop& s) {
         if (!s.message().empty()) {
             if (s.to_console()) {
-                const std::string line = s.message() + "\n";
+                const std::string line = VISIBLE_TEXT(s.message()) + "\n";
                 CONSOLE().output().write(line);
             } else {
-                WRITE_STANDARD_ERROR(s.message() + "\n");
+                WRITE_STANDARD_ERROR(VISIBLE_TEXT(s.message()) + "\n");
             }
         }
         try {

@@ -20,7 +20,8 @@
 //
 // Reading. READ_RECORD returns the next line without its line end (LF or
 // CR LF); at the end of the file it raises error 24 on the file.
-// TRY_READ_RECORD returns false there instead.
+// TRY_READ_RECORD returns false there instead. A record longer than the
+// file's record limit (1 MiB unless set) is error 39.
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -68,6 +69,12 @@ public:
     // Error 24 at the end of the file, 39 when the system refuses the read.
     std::string_view READ_RECORD();
     bool TRY_READ_RECORD(std::string_view& record);
+    // The longest record a read accepts, in characters (line end not
+    // counted): a longer one is error 39 on the file, naming its line, so
+    // that a file without line ends cannot take memory without bound.
+    static constexpr std::size_t DEFAULT_RECORD_LIMIT = std::size_t{1} << 20;
+    void set_record_limit(std::size_t limit) { record_limit_ = limit; }
+    std::size_t record_limit() const { return record_limit_; }
     // Records read so far (the line number of the last record read).
     std::int64_t records_read() const { return records_read_; }
 
@@ -79,6 +86,7 @@ public:
 private:
     void truncate_now();
     bool fill_input();
+    [[noreturn]] void record_too_long() const;
 
     int fd_;
     bool owns_fd_;
@@ -94,6 +102,7 @@ private:
     bool in_eof_ = false;
     std::string record_;
     std::int64_t records_read_ = 0;
+    std::size_t record_limit_ = DEFAULT_RECORD_LIMIT;
 };
 
 // One write statement on a text file. The items are written left to right;

@@ -122,6 +122,8 @@ TEST_F(EngineRobustness, RefusedBeforeAnythingIsTouched) {
          "1e+36"},
         {"negative nugget", {{5, "     1.000    -0.500     0.500"}}, "", 1,
          "inputdata.dat: NUGGET is -0.5; the nugget must lie between 0 and 1e+36"},
+        {"carriage return inside a field", {{1, "        5\r        10         1"}}, "", 64,
+         "NX (columns 1-10) holds \"        5\\r\""},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -237,4 +239,46 @@ TEST_F(EngineRobustness, FileSizeLimitEndsLikeAnInterrupt) {
         << r.err;
     EXPECT_NE(read_file(dir.file("Debug.info")).find("SAVING PARAMETERS"), std::string::npos);
     EXPECT_EQ(fs::file_size(dir.path() / "G_Fields.out"), 8000u);
+}
+
+// Input files must be regular files: a named pipe would wait forever and a
+// device such as /dev/zero never end. A line longer than the reader's limit
+// is an input error, not a request for unbounded memory.
+TEST_F(EngineRobustness, InputsThatAreNotTextFilesAreRefused) {
+    struct Case {
+        std::string what;
+        std::string file;
+        std::function<void(const std::string&)> make;
+        int status;
+        std::string message;
+    };
+    const std::string long_line(3 << 20, '1');
+    const Case cases[] = {
+        {"input is /dev/zero", "inputdata.dat",
+         [](const std::string& f) { fs::create_symlink("/dev/zero", f); }, 1,
+         "inputdata.dat is a character device; it must be a regular text file"},
+        {"input is a named pipe", "inputdata.dat", [](const std::string& f) { ::mkfifo(f.c_str(), 0600); },
+         1, "inputdata.dat is a named pipe (FIFO); it must be a regular text file"},
+        {"measurements in a named pipe", "logconductivity.dat",
+         [](const std::string& f) { ::mkfifo(f.c_str(), 0600); }, 1,
+         "logconductivity.dat is a named pipe (FIFO); it must be a regular text file"},
+        {"input of one endless line", "inputdata.dat",
+         [&long_line](const std::string& f) { write_file(f, long_line); }, 39,
+         "inputdata.dat, line 1 is longer than 1048576 characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file(c.file);
+        const std::string keep = read_file(path);
+        fs::remove(path);
+        c.make(path);
+        const auto r = run();
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(read_file(dir.file("old.out")), "old realizations\r\n");
+        EXPECT_EQ(read_file(dir.file("x.mat")), "old");
+        EXPECT_FALSE(exists("Grid.out"));
+        fs::remove(path);
+        write_file(path, keep);
+    }
 }

@@ -158,3 +158,13 @@ TEST(InterruptDeathTest, TerminationAndFileSizeLimitFlushAndEndNonZero) {
     EXPECT_EQ(INTERRUPT_STATUS(SIGTERM), 143);
     EXPECT_EQ(INTERRUPT_STATUS(SIGXFSZ), 153);
 }
+
+// What a message quotes from an input cannot drive the terminal.
+TEST(RunProgram, ControlCharactersOfMessagesAreShownVisibly) {
+    EXPECT_EQ(VISIBLE_TEXT("a\rb\tc\x1b[2Jd\x7f\ne\xE9"), "a\\rb\\tc\\x1b[2Jd\\x7f\ne\xE9");
+    testing::internal::CaptureStderr();
+    RUN_PROGRAM("t", []() -> int { RAISE(64, -5, "Internal Formatted Read", "holds \"  5\r\""); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("holds \"  5\\r\"\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\r'), std::string::npos);
+}

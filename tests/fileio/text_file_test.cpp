@@ -177,3 +177,42 @@ TEST_F(TextFileTest, RefusedWriteIsErrorThirtyEight) {
         EXPECT_EQ(e.number(), 38);
     }
 }
+
+// A line longer than the record limit is error 39 naming its line, whether
+// it ends in a line end or the file ends first; lines up to the limit read.
+TEST_F(TextFileTest, RecordLongerThanTheLimitIsAReadError) {
+    struct Case {
+        std::string content;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"short\r\n" + std::string(100, 'x') + "\r\n", false},
+        {"short\r\n" + std::string(101, 'x') + "\r\n", true},
+        {"short\r\n" + std::string(101, 'x'), true},
+        {"short\r\n" + std::string(100, 'x'), false},
+    };
+    for (const Case& c : cases) {
+        write_file(dir.file("in.txt"), c.content);
+        TextFile& f = OPEN_TEXT_FILE(10, dir.file("in.txt"), FileStatus::OLD);
+        f.set_record_limit(100);
+        EXPECT_EQ(f.READ_RECORD(), "short");
+        if (c.refused) {
+            try {
+                f.READ_RECORD();
+                ADD_FAILURE() << "read a record beyond the limit";
+            } catch (const RunTimeError& e) {
+                EXPECT_EQ(e.number(), READ_ERROR);
+                EXPECT_NE(e.detail().find(", line 2 is longer than 100 characters"), std::string::npos)
+                    << e.detail();
+            }
+        } else {
+            EXPECT_EQ(f.READ_RECORD().size(), 100u);
+        }
+        CLOSE_FILE(10);
+    }
+    // The default limit bounds what an endless line can take.
+    write_file(dir.file("in.txt"), std::string(TextFile::DEFAULT_RECORD_LIMIT + 70000, '1'));
+    TextFile& f = OPEN_TEXT_FILE(10, dir.file("in.txt"), FileStatus::OLD);
+    EXPECT_THROW(f.READ_RECORD(), RunTimeError);
+    CLOSE_FILE(10);
+}
