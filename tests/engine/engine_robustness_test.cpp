@@ -106,6 +106,10 @@ TEST_F(EngineRobustness, RefusedBeforeAnythingIsTouched) {
         {"ensemble of 1000 realizations of 10^8 cells",
          {{1, "      1000      1000       100"}, {8, "      1000               31415"}}, "", 41,
          "the realizations (G and Y, 100000000 cells x 1000 realizations) need 1.6 TB; "},
+        {"measurement error matrix beyond 64 bits", {{3, "2147483647"}}, "", 179,
+         "forrtl: severe (179): Cannot allocate array - overflow on array size calculation.\n"
+         "the measurement error matrix of order NB_MEAS = 2147483647 needs "
+         "55340232178178981896 bytes, more than a 64-bit size can count"},
         {"error variance 1e80", {}, "1 2.5 3.5 0.5 0.80 1e80\r\n2 7.5 6.5 0.5 -0.60 0.01\r\n", 1,
          "measurement row 1 (line 9): the error variance is 1e+80; it must lie between 0 and 1e+36"},
         {"measured value 1e160", {}, "1 2.5 3.5 0.5 1e160 0.01\r\n2 7.5 6.5 0.5 -0.60 0.01\r\n", 1,
