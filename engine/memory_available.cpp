@@ -1,7 +1,11 @@
 #include "engine/memory_available.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -36,6 +40,20 @@ std::int64_t control_group_room() {
     return -1;
 }
 
+// Room left under the address-space limit of the process (ulimit -v), or -1
+// when there is none: the limit less the address space already mapped.
+std::int64_t address_space_room() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return -1;
+    std::ifstream statm("/proc/self/statm");
+    std::int64_t pages = -1;
+    if (!(statm >> pages) || pages < 0) return -1;
+    const std::int64_t mapped = pages * static_cast<std::int64_t>(::sysconf(_SC_PAGESIZE));
+    const auto cap = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    const auto lim = static_cast<std::int64_t>(std::min<std::uint64_t>(limit.rlim_cur, cap));
+    return std::max<std::int64_t>(0, lim - mapped);
+}
+
 }  // namespace
 
 std::int64_t MEMORY_AVAILABLE() {
@@ -55,6 +73,8 @@ std::int64_t MEMORY_AVAILABLE() {
     std::int64_t available = (available_kb + swap_free_kb) * 1024;
     const std::int64_t room = control_group_room();
     if (room >= 0) available = std::min(available, room);
+    const std::int64_t address_room = address_space_room();
+    if (address_room >= 0) available = std::min(available, address_room);
     return available;
 }
 

@@ -286,3 +286,28 @@ TEST_F(EngineRobustness, InputsThatAreNotTextFilesAreRefused) {
         write_file(path, keep);
     }
 }
+
+// Under an address-space limit (ulimit -v) the measurement error matrix of
+// a large NB_MEAS is counted before anything is touched. The sanitizer's
+// shadow memory cannot live under such a limit, so the case runs in the
+// release tree only.
+TEST_F(EngineRobustness, AddressSpaceLimitCountsTheMeasurementMatrix) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
+#else
+    write_file(dir.file("inputdata.dat"), input_with({{3, "     20000"}}));
+    const std::string folder = dir.path().string();
+    const pid_t pid = vostik_test::start_program(VOSTIK_ENGINE_EXE, folder, [] {
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = 4500000000;
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    const auto r = vostik_test::finish_program(pid, folder);
+    EXPECT_EQ(r.status, 41) << r.err;
+    EXPECT_NE(r.err.find("forrtl: severe (41): insufficient virtual memory\n"
+                         "the measurement error matrix of order NB_MEAS = 20000 needs 4.8 GB; "),
+              std::string::npos)
+        << r.err;
+    expect_old_files_kept("NB_MEAS 20000 under a 4.5 GB address-space limit");
+#endif
+}
