@@ -11,8 +11,10 @@
 //   1  floating-point mode (flush-to-zero, denormals-are-zero)
 //   2  CPU time at start
 //   3  READ_INPUT: inputdata.dat, refusal of inputs the generator cannot run
-//      (before any file is touched), the console size estimates and
-//      Debug.info with its start stamp and input echo
+//      (before any file is touched), the console size estimates, refusal of
+//      a run the memory cannot hold or whose output name is a directory
+//      (before any file is touched either) and Debug.info with its start
+//      stamp and input echo
 //   4  run seed = MINSTD_INTEGER(seed)
 //   6  ALPHA_TAG
 //   7  N, the cell count
@@ -21,6 +23,8 @@
 //   5  removal of the previous run's .out and .mat files
 //   11 MINSTD_SEED(run seed)
 //   12 console: the seed line and the "Generating" line
+//   after the generation: a warning on the console and in Debug.info when
+//      a realization holds values that are not finite
 //   13.. the simulation, realization and statistics files, end lines: see
 //      the marked place in engine_main.cpp.
 #include <cstdint>
