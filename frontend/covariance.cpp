@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "frontend/generator_outcome.h"
 #include "frontend/kit/widgets.h"
 #include "frontend/plot_routines.h"
 #include "frontend/project_routines.h"
@@ -22,7 +23,7 @@ void PLOT_COVARIANCE() {
 
 void COVARIANCE() {
     if (!MYDATA::GENERATOR_HAS_RUN) {
-        kit::dwgmsg("Run generator first !!");
+        kit::dwgmsg(plots_wait_message());
         return;
     }
 

@@ -14,6 +14,8 @@ void MESH_PANEL() {
     MYDATA::WindowIds& win = MYDATA::WINDOW_IDS;
     MYDATA::FormIds& ids = MYDATA::FORM_IDS;
     win.PANEL_PARENT = win.MAIN_FORM;
+    // The new form covers the earlier one, which stays but is not shown.
+    kit::wgcover(win.PANEL_PARENT);
 
     // Names column.
     kit::swgwin(10, 10, 120, 300);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "frontend/generator_outcome.h"
 #include "frontend/kit/plot.h"
 #include "frontend/kit/widgets.h"
 #include "frontend/map_layer.h"
@@ -35,7 +36,7 @@ void add_plot_buttons() {
 
 void PLOT2D() {
     if (!MYDATA::GENERATOR_HAS_RUN) {
-        kit::dwgmsg("Run generator first !!");
+        kit::dwgmsg(plots_wait_message());
         return;
     }
     const std::int32_t nx = MYGLOB::NX, ny = MYGLOB::NY, nz = MYGLOB::NZ;

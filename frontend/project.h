@@ -178,6 +178,9 @@ struct GENERATOR_RESULT {
     int signal = 0;           // the signal that ended it otherwise
     std::string program;      // the program started (a path, or the bare name)
     std::string error;        // why it could not be started
+    // What it wrote to standard output and to standard error (at most the
+    // last 64 KiB of each), passed on to the front end's own as it came.
+    std::string console_output, error_output;
     bool succeeded() const { return started && exited && exit_status == 0; }
 };
 
@@ -186,11 +189,14 @@ struct GENERATOR_RESULT {
 std::string GENERATOR_PROGRAM();
 
 // Starts `program` with no arguments in the working directory, with the
-// console and standard handles of this process and no shell, and waits for it
-// without time limit.
+// standard input and environment of this process and no shell, and waits for
+// it without time limit. Its standard output and error reach this process's
+// own as they come, and are kept in the result as well.
 GENERATOR_RESULT START_GENERATOR(const std::string& program);
 
-// The message a user sees for a generator run that did not succeed.
+// The message a user sees for a generator run that did not succeed: what
+// happened and the generator's own error lines (its standard error, else the
+// last lines of its standard output).
 std::string GENERATOR_FAILURE_MESSAGE(const GENERATOR_RESULT& r);
 
 }  // namespace vostik

@@ -6,6 +6,7 @@
 #include "fileio/failure.h"
 #include "fileio/open_file_table.h"
 #include "fileio/text_file.h"
+#include "frontend/generator_outcome.h"
 #include "frontend/kit/widgets.h"
 #include "frontend/project_routines.h"
 #include "frontend/shared_state.h"
@@ -99,12 +100,15 @@ void RUN_QZ() {
     const GENERATOR_RESULT run = START_GENERATOR(GENERATOR_PROGRAM());
     PRINT_CONSOLE_TEXT(" End generator ...");
     if (run.succeeded()) {
+        record_generator_outcome("");
         kit::dwgmsg("End of field generation !");
         MYDATA::GENERATOR_HAS_RUN = true;
     } else {
         // Its output files are missing or stale: the plots must not read them.
         MYDATA::GENERATOR_HAS_RUN = false;
-        kit::dwgmsg(GENERATOR_FAILURE_MESSAGE(run));
+        const std::string failure = GENERATOR_FAILURE_MESSAGE(run);
+        record_generator_outcome(failure);
+        kit::dwgmsg(failure);
     }
 }
 

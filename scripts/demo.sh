@@ -23,8 +23,9 @@ else
   cmake --build build -j "$(nproc)" --target vostik_engine >/dev/null
 fi
 
-# A fresh working directory with the example's input files, made once the
-# programs are built.
+# A fresh working directory with the example's input files and the two help
+# documents of the Help menu (Help_Input.txt, Variograms.pdf; the latter is
+# rebuilt by the build target variograms_pdf), made once the programs are built.
 run_dir=${1:-"$root/demo-run"}
 rm -rf -- "$run_dir"
 mkdir -p -- "$run_dir"

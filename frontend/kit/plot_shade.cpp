@@ -107,6 +107,33 @@ void shade_triangle(BandBatch& batch, const std::vector<double>& levels, const N
     }
 }
 
+bool usable(const Node& n) { return std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z); }
+
+// Shades the cell of the corners a, b, c, d (counter-clockwise) as four
+// triangles that meet in the cell's centre, where the value is the mean of
+// the corners (the bilinear surface's value there). Splitting the cell along
+// one of its diagonals instead would favour that diagonal's direction and
+// draw streaks along it that are not in the data. The sums pair opposite
+// corners, so that mirrored cells give the same centre value to the last bit.
+// A cell with a hole at one corner keeps the triangle of its other three.
+void shade_cell(BandBatch& batch, const std::vector<double>& levels, const Node& a, const Node& b,
+                const Node& c, const Node& d) {
+    const bool ua = usable(a), ub = usable(b), uc = usable(c), ud = usable(d);
+    if (!(ua && ub && uc && ud)) {
+        if (ua && ub && uc) shade_triangle(batch, levels, a, b, c);
+        else if (ua && uc && ud) shade_triangle(batch, levels, a, c, d);
+        else if (ua && ub && ud) shade_triangle(batch, levels, a, b, d);
+        else if (ub && uc && ud) shade_triangle(batch, levels, b, c, d);
+        return;
+    }
+    const Node m{0.25 * ((a.x + c.x) + (b.x + d.x)), 0.25 * ((a.y + c.y) + (b.y + d.y)),
+                 0.25 * ((a.z + c.z) + (b.z + d.z))};
+    shade_triangle(batch, levels, a, b, m);
+    shade_triangle(batch, levels, b, c, m);
+    shade_triangle(batch, levels, c, d, m);
+    shade_triangle(batch, levels, d, a, m);
+}
+
 // Cell edges around nodes: midpoints between neighbours, half a spacing past
 // the ends; a single node spans the whole axis.
 std::vector<double> cell_edges(const std::vector<double>& nodes, double axis_a, double axis_e) {
@@ -154,9 +181,6 @@ void shade(const T* x, int nx, const T* y, int ny, const T* z, const T* zlev, in
                     static_cast<double>(z[static_cast<std::size_t>(i) +
                                           static_cast<std::size_t>(j) * static_cast<std::size_t>(nx)])};
     };
-    auto usable = [](const Node& n) {
-        return std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z);
-    };
 
     QPainter& p = *s.painter;
     p.save();
@@ -194,8 +218,7 @@ void shade(const T* x, int nx, const T* y, int ny, const T* z, const T* zlev, in
                 }
                 const int ii = static_cast<int>(i), jj = static_cast<int>(j);
                 const Node a = at(ii, jj), b = at(ii + 1, jj), c = at(ii + 1, jj + 1), d = at(ii, jj + 1);
-                if (usable(a) && usable(b) && usable(c)) shade_triangle(batch, levels, a, b, c);
-                if (usable(a) && usable(c) && usable(d)) shade_triangle(batch, levels, a, c, d);
+                shade_cell(batch, levels, a, b, c, d);
                 ++i;
             }
             batch.paint(p);

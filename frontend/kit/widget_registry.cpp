@@ -330,6 +330,7 @@ void reset_window() {
     delete s.window.data();
     s.widgets.clear();
     s.pending_callbacks.clear();
+    s.layer_start.clear();
     s.in_callback = false;
     s.setup = WindowSetup{};
     s.next = NextWidget{};

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,9 @@ struct KitState {
     std::vector<WidgetEntry> widgets;  // id n at index n - 1
     bool in_callback = false;
     std::vector<int> pending_callbacks;
+    // Per "FORM" container: the highest widget id when its current layer
+    // began (wgcover).
+    std::map<int, int> layer_start;
 };
 
 KitState& state();

@@ -58,6 +58,12 @@ int wgapp(int menu, const std::string& label);                 // entry of a men
 int wgpbar(int parent, float xmin, float xmax, float xstep);   // progress bar
 void swgval(int id, float value);                              // progress bar value
 int wgdraw(int parent);                                        // drawing area of screen plots
+// Starts a new layer on the "FORM" container `form`: the containers placed on
+// it since the previous wgcover call on it (none at the first call) go off the
+// screen with all they hold, so that what is built next at the same places is
+// all a user sees. They are neither drawn nor reached by mouse or keyboard;
+// their ids, the values the getters read and their callbacks stay.
+void wgcover(int form);
 
 // Events.
 void swgcbk(int id, std::function<void()> routine);  // push button or menu entry

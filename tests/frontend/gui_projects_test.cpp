@@ -140,7 +140,7 @@ TEST(GuiProjects, GeneratorFailureIsReportedAndThePlotsWait) {
     Work w;
     w.stub_engine(0);
     // A first run succeeds; the second fails with status 5: the plot buttons
-    // then answer "Run generator first !!" again.
+    // then say that the last run failed, and why.
     std::string script = std::string(NEW_TPV_EXP) +
                          "press Vostik\nanswer 2\nanswer ok\n"
                          "echo second run\n";
@@ -155,11 +155,12 @@ TEST(GuiProjects, GeneratorFailureIsReportedAndThePlotsWait) {
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     const std::string engine = (w.dir / "bin" / "vostik_engine").string();
     EXPECT_FALSE(contains(r.log, "End of field generation !")) << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"The generator vostik_engine failed with exit status 5: see its "
-                                "messages on the console\" -> ok"))
-        << r.log;
-    EXPECT_TRUE(contains(r.log, "press VarioG\ndialog message \"Run generator first !!\" -> ok")) << r.log;
-    EXPECT_TRUE(contains(r.log, "press 2D Map\ndialog message \"Run generator first !!\" -> ok")) << r.log;
+    const std::string failure = "The generator vostik_engine failed with exit status 5 without a message of its own";
+    EXPECT_TRUE(contains(r.log, "dialog message \"" + failure + "\" -> ok")) << r.log;
+    const std::string waiting = "dialog message \"The last run of the generator failed, so there are no fields to "
+                                "plot. Correct the project and run the generator again.\n" + failure + "\" -> ok";
+    EXPECT_TRUE(contains(r.log, "press VarioG\n" + waiting)) << r.log;
+    EXPECT_TRUE(contains(r.log, "press 2D Map\n" + waiting)) << r.log;
     // The files were written all the same.
     EXPECT_TRUE(fs::exists(w.dir / "aquifer.proj"));
     EXPECT_TRUE(fs::exists(w.dir / "inputdata.dat"));
@@ -383,6 +384,40 @@ TEST(GuiProjects, RealGeneratorRunsOnTheWrittenInput) {
     ASSERT_NE(seed, std::string::npos) << r.out;
     EXPECT_LT(call, seed);
     EXPECT_LT(seed, end);
+}
+
+TEST(GuiProjects, RealGeneratorRefusingTheInputSaysWhyInTheBox) {
+    if (!fs::exists(ENGINE)) GTEST_SKIP() << "no " << ENGINE;
+    Work w;
+    fs::create_symlink(ENGINE, w.dir / "bin" / "vostik_engine");
+    fs::copy_file(fs::path(VOSTIK_SOURCE_DIR) / "examples" / "basic" / "logconductivity.dat",
+                  w.dir / "logconductivity.dat");
+    // A good run first, then a negative correlation length.
+    FirstForm f;
+    const ProgramRun r = w.run("menu Project/New project\nanswer real\nanswer 1\n"
+                               "type " + std::to_string(f.NX) + " 10\ntype " + std::to_string(f.NY) + " 10\n"
+                               "press Vostik\nanswer 1\nanswer ok\n"
+                               "type " + std::to_string(f.THIRD0) + " -2.5\n"
+                               "press Vostik\nanswer 1\nanswer ok\n"
+                               "press VarioG\nanswer ok\npress 2D Map\nanswer ok\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    const std::string refusal = "a1 is -2.5; the correlation length a1 must be greater than 0";
+    // The generator's lines still reach the front end's console...
+    EXPECT_TRUE(contains(r.out + r.err, refusal)) << r.out << r.err;
+    // ... and the box quotes them.
+    const std::string box = "dialog message \"The generator vostik_engine failed with exit status ";
+    const std::size_t at = r.log.find(box);
+    ASSERT_NE(at, std::string::npos) << r.log;
+    const std::string message = r.log.substr(at, r.log.find("\" -> ok", at) - at);
+    EXPECT_TRUE(contains(message, ":\ninputdata.dat: " + refusal + "\n")) << message;
+    EXPECT_TRUE(contains(message, "Nothing has been run; no file has been changed.")) << message;
+    // The plot buttons say that the last run failed, and why.
+    const std::string waiting = "dialog message \"The last run of the generator failed, so there are no fields "
+                                "to plot. Correct the project and run the generator again.\nThe generator "
+                                "vostik_engine failed with exit status ";
+    EXPECT_TRUE(contains(r.log, "press VarioG\n" + waiting)) << r.log;
+    EXPECT_TRUE(contains(r.log, "press 2D Map\n" + waiting)) << r.log;
+    EXPECT_FALSE(contains(r.log, "Run generator first !!")) << r.log;
 }
 
 TEST(GuiProjects, NewProjectOfEveryModelWritesItsDefaults) {

@@ -249,3 +249,32 @@ TEST_F(ParameterForm, ValuesTooWideForTheFieldsAreShownInFull) {
     EXPECT_EQ(kit::gwgint(MYDATA::FORM_IDS.NX), 12000);
     EXPECT_EQ(kit::gwgflt(MYDATA::FORM_IDS.THIRD[0]), -123456.5f);
 }
+
+TEST_F(ParameterForm, ANewFormHidesTheEarlierOneButKeepsItsIds) {
+    open_window();
+    QWidget* form = wd::state().window->centralWidget();
+    set_project(1);
+    const int first = widget_count() + 1;
+    NEW_DATA();
+    const int exponential_last = widget_count();
+    const int stale_third = MYDATA::FORM_IDS.THIRD[2];
+    set_project(5);
+    NEW_DATA();
+    // The Matern form makes two fields in its third row; the third id is the
+    // earlier form's, still readable but neither shown nor reachable.
+    EXPECT_EQ(MYDATA::FORM_IDS.THIRD[2], stale_third);
+    EXPECT_EQ(kit::gwgflt(stale_third), 1.2f);
+    for (int id = first; id <= exponential_last; ++id) {
+        const wd::WidgetEntry& e = wd::state().widgets.at(static_cast<std::size_t>(id) - 1);
+        EXPECT_FALSE(e.widget->isVisibleTo(form)) << "widget " << id << " of the earlier form";
+    }
+    for (int id = exponential_last + 1; id <= widget_count(); ++id) {
+        const wd::WidgetEntry& e = wd::state().widgets.at(static_cast<std::size_t>(id) - 1);
+        EXPECT_TRUE(e.widget->isVisibleTo(form)) << "widget " << id << " of the new form";
+    }
+    // The window's own containers (the drawing area among them) stay.
+    for (int id = 1; id < first; ++id) {
+        const wd::WidgetEntry& e = wd::state().widgets.at(static_cast<std::size_t>(id) - 1);
+        if (e.widget && e.widget != form) { EXPECT_TRUE(e.widget->isVisibleTo(form)) << "widget " << id; }
+    }
+}

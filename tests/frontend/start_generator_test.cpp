@@ -71,7 +71,49 @@ TEST(StartGenerator, NonZeroExitIsReported) {
     EXPECT_EQ(r.exit_status, 3);
     EXPECT_FALSE(r.succeeded());
     EXPECT_EQ(GENERATOR_FAILURE_MESSAGE(r),
-              "The generator " + stub.string() + " failed with exit status 3: see its messages on the console");
+              "The generator " + stub.string() + " failed with exit status 3 without a message of its own");
+}
+
+TEST(StartGenerator, ConsoleLinesArePassedOnAndTheErrorLinesQuoted) {
+    Sandbox s;
+    const fs::path p = s.dir / "bin" / "refusing";
+    std::ofstream(p) << "#!/bin/sh\necho ' Reading inputdata.dat'\necho ' 40 x 40 x 1 cells'\n"
+                        "echo 'a1 is -1; the correlation length a1 must be greater than 0' >&2\n"
+                        "echo 'Nothing has been run; no file has been changed.' >&2\nexit 1\n";
+    fs::permissions(p, fs::perms::owner_all);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const GENERATOR_RESULT r = START_GENERATOR(p.string());
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    // The front end's console gets the generator's lines, each on its stream.
+    EXPECT_EQ(out, " Reading inputdata.dat\n 40 x 40 x 1 cells\n");
+    EXPECT_EQ(err, "a1 is -1; the correlation length a1 must be greater than 0\n"
+                   "Nothing has been run; no file has been changed.\n");
+    EXPECT_EQ(r.console_output, out);
+    EXPECT_EQ(r.error_output, err);
+    EXPECT_EQ(GENERATOR_FAILURE_MESSAGE(r),
+              "The generator " + p.string() + " failed with exit status 1:\n"
+              "a1 is -1; the correlation length a1 must be greater than 0\n"
+              "Nothing has been run; no file has been changed.");
+}
+
+TEST(StartGenerator, WithoutErrorLinesTheLastConsoleLinesAreQuoted) {
+    Sandbox s;
+    const fs::path p = s.dir / "bin" / "talking";
+    std::ofstream(p) << "#!/bin/sh\ni=0\nwhile [ $i -lt 20 ]; do echo \"line $i\"; i=$((i+1)); done\n"
+                        "echo\necho 'Cannot go on: disk full'\nexit 2\n";
+    fs::permissions(p, fs::perms::owner_all);
+    testing::internal::CaptureStdout();
+    const GENERATOR_RESULT r = START_GENERATOR(p.string());
+    testing::internal::GetCapturedStdout();
+    const std::string message = GENERATOR_FAILURE_MESSAGE(r);
+    // The last twelve lines that are not blank.
+    EXPECT_EQ(message.substr(0, message.find('\n')),
+              "The generator " + p.string() + " failed with exit status 2:");
+    EXPECT_NE(message.find("\nline 9\n"), std::string::npos) << message;
+    EXPECT_EQ(message.find("line 8"), std::string::npos) << message;
+    EXPECT_NE(message.find("line 19\nCannot go on: disk full"), std::string::npos) << message;
 }
 
 TEST(StartGenerator, MissingProgramIsReported) {
