@@ -1,12 +1,9 @@
 // The mesh panel of the parameter form: the names of the six grid values in
 // one column and their value fields in the next.
+#include "frontend/kit/plot.h"
 #include "frontend/kit/widgets.h"
 #include "frontend/project_routines.h"
 #include "frontend/shared_state.h"
-#if __has_include("frontend/kit/plot.h")
-#include "frontend/kit/plot.h"
-#define VOSTIK_HAVE_PLOT_KIT 1
-#endif
 
 namespace vostik {
 
@@ -18,10 +15,8 @@ void MESH_PANEL() {
     // Names column.
     kit::swgwin(10, 10, 120, 300);
     win.MESH_NAMES = kit::wgbas(win.PANEL_PARENT, "VERT");
-#ifdef VOSTIK_HAVE_PLOT_KIT
     // No plot is open here: the kit only warns about the level.
     kit::erase();
-#endif
     kit::wgtxt(win.MESH_NAMES, " Mesh Par.");  // in the font left by the window or the last form
     kit::swgfnt(" Arial ", 16);
     for (const std::string& name : MYDATA::CL1) kit::wgtxt(win.MESH_NAMES, name);
