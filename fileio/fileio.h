@@ -26,6 +26,7 @@
 //   record_file.h      RecordFile: WRITE_RECORD / READ_RECORD with 4-byte
 //                      length framing and subrecord chains
 //   number_parse.h     PARSE_INTEGER, PARSE_REAL
+//   float_mode.h       set_float_mode: flush-to-zero and denormals-are-zero
 //
 // Example: a text file with fields, a failure, the program's top level.
 //
@@ -44,6 +45,7 @@
 #include "fileio/failure.h"
 #include "fileio/field_format.h"
 #include "fileio/fixed_column_read.h"
+#include "fileio/float_mode.h"
 #include "fileio/free_format_read.h"
 #include "fileio/interrupt.h"
 #include "fileio/number_parse.h"

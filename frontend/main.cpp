@@ -5,10 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
-
+#include "fileio/float_mode.h"
 #include "frontend/kit/widgets.h"
 #include "frontend/main_window.h"
 #include "frontend/menu_callbacks.h"
@@ -17,13 +14,6 @@
 namespace vostik {
 
 namespace {
-
-// Flush-to-zero and denormals-are-zero for this thread, the only one.
-void set_floating_point_mode() {
-#if defined(__SSE__)
-    _mm_setcsr(_mm_getcsr() | 0x8040u);
-#endif
-}
 
 // A free-format console line: one blank, then the text as it stands.
 void free_format_line(std::string_view text) {
@@ -38,7 +28,7 @@ static_assert(BANNER_RULE.size() == 60 && BANNER_TITLE.size() == 60);
 }  // namespace
 
 void MAIN__() {
-    set_floating_point_mode();
+    fileio::set_float_mode();  // the one thread of the front end
 
     MYDATA::VARIO_MODE = false;
     MYGLOB::OUTPUT_OPTIONS = {2, 2, 2, 2};
