@@ -1,4 +1,6 @@
 // Free-format console lines of the front end.
+#include "frontend/console_lines.h"
+
 #include "fileio/text_file.h"
 #include "frontend/kit/widgets.h"
 #include "frontend/project_routines.h"

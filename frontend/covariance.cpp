@@ -1,8 +1,8 @@
 // "VarioG" and the variogram computation behind it and behind "Next Vario".
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 
+#include "frontend/console_lines.h"
 #include "frontend/kit/widgets.h"
 #include "frontend/plot_routines.h"
 #include "frontend/project_routines.h"
@@ -45,9 +45,7 @@ void COVARIANCE() {
     int bar = 0;
     const float n_cells = static_cast<float>(static_cast<double>(grid.NX) * grid.NY * grid.NZ);
     const auto on_read = [&](const VARIOGRAM_STATISTICS& st) {
-        const std::string text = VARIOGRAM_STATISTICS_TEXT(st);
-        std::fputs(text.c_str(), stdout);
-        std::fflush(stdout);
+        PRINT_CONSOLE_LINES(VARIOGRAM_STATISTICS_LINES(st));
         kit::swgwin(350, 70, 75, 90);
         const int box = kit::wgbas(MYDATA::WINDOW_IDS.MAIN_FORM, "VERT");
         kit::swgclr(0.0f, 0.0f, 1.0f, "PBAR");
@@ -69,8 +67,7 @@ void COVARIANCE() {
     }
 
     MYDATA::VARIO_COMPUTED = true;
-    std::printf(" %s\n", EXP_VG_HEADER);
-    std::fflush(stdout);
+    PRINT_CONSOLE_TEXT(EXP_VG_HEADER);
     if (!run.write_error.empty()) kit::dwgmsg(run.write_error);
 
     const EXPERIMENTAL_VARIOGRAM_RESULT& e = run.experimental;

@@ -2,10 +2,11 @@
 // the banner, builds the main window with its drawing area and the "Project"
 // and "Help" menus, and hands control to the kit's event loop; everything
 // else happens in the callbacks of menu entries and push buttons.
-#include <cstdio>
 #include <string_view>
 
 #include "fileio/float_mode.h"
+#include "fileio/open_file_table.h"
+#include "fileio/text_file.h"
 #include "frontend/kit/widgets.h"
 #include "frontend/main_window.h"
 #include "frontend/menu_callbacks.h"
@@ -14,12 +15,6 @@
 namespace vostik {
 
 namespace {
-
-// A free-format console line: one blank, then the text as it stands.
-void free_format_line(std::string_view text) {
-    std::printf(" %.*s\n", static_cast<int>(text.size()), text.data());
-    std::fflush(stdout);
-}
 
 constexpr std::string_view BANNER_RULE = "  ..........................................................";
 constexpr std::string_view BANNER_TITLE = "  .          Graphical User Interface for QZ               .";
@@ -35,9 +30,9 @@ void MAIN__() {
     MYDATA::MAP_COUNTER = 1;
     MYDATA::VARIO_COUNTER = 1;
 
-    free_format_line(BANNER_RULE);
-    free_format_line(BANNER_TITLE);
-    free_format_line(BANNER_RULE);
+    fileio::FREE_FORMAT_LINE().text(BANNER_RULE);
+    fileio::FREE_FORMAT_LINE().text(BANNER_TITLE);
+    fileio::FREE_FORMAT_LINE().text(BANNER_RULE);
 
     // The main window and its "Project" and "Help" menus.
     MAIN_WINDOW();
@@ -56,13 +51,14 @@ void MAIN__() {
     kit::swgcbk(ids.MENU_COV, HELP_COV);
 
     kit::wgfin();
-    free_format_line("out");
+    fileio::FREE_FORMAT_LINE().text("out");
 }
 
 }  // namespace vostik
 
 int main() {
     vostik::MAIN__();
-    std::fflush(nullptr);
+    // The normal end: every open file flushed and closed, status 0.
+    vostik::fileio::CLOSE_ALL_FILES(false);
     return 0;
 }

@@ -1,9 +1,9 @@
 // The screen plot: the shaded map of realization MAP_COUNTER or the variogram
 // plot of the last computation, then the three plot buttons.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
+#include "fileio/text_file.h"
 #include "frontend/kit/plot.h"
 #include "frontend/kit/widgets.h"
 #include "frontend/map_layer.h"
@@ -78,9 +78,7 @@ void PLOT2D() {
     kit::disfin();
 
     add_plot_buttons();
-    std::printf(" end routine Plot2D %c %c\n", MYDATA::VARIO_MODE ? 'T' : 'F',
-                MYDATA::MAP_MODE ? 'T' : 'F');
-    std::fflush(stdout);
+    fileio::FREE_FORMAT_LINE().text("end routine Plot2D").logical(MYDATA::VARIO_MODE).logical(MYDATA::MAP_MODE);
 }
 
 }  // namespace vostik

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/console_lines.h"
+
 namespace vostik {
 
 struct PROJECT_PARAMETERS {
@@ -89,13 +91,6 @@ std::string PROJECT_FILE_NAME(const std::string& name);
 // number of its kind) `p` is left as it was and `error` names the file, the
 // line and what was expected.
 bool READ_PROJECT_FILE(const std::string& file_name, PROJECT_PARAMETERS& p, std::string& error);
-
-// One free-format console line: a text followed by reals or by counts.
-struct CONSOLE_LINE {
-    std::string text;
-    std::vector<float> reals;
-    std::vector<std::int32_t> counts;
-};
 
 // The console summary of a project: dimensions, cells, the model and its
 // parameters. `for_run` gives the run button's form of it (its Matern label,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/console_lines.h"
 #include "frontend/project.h"
 
 namespace vostik {
@@ -16,9 +17,6 @@ void PROJECT_TO_SHARED(const PROJECT_PARAMETERS& p);
 std::string SHARED_PROJECT_NAME();
 void SET_SHARED_PROJECT_NAME(const std::string& name);
 
-// Console lines in free format.
-void PRINT_CONSOLE_LINES(const std::vector<CONSOLE_LINE>& lines);
-void PRINT_CONSOLE_TEXT(const std::string& text);
 // A refused press or answer: its message box, then its console line.
 void REPORT_REFUSAL(const RUN_CHECK& refusal);
 
