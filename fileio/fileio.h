@@ -22,7 +22,8 @@
 //   field_format.h     the field renderers themselves (no allocation)
 //   fixed_column_read.h FixedColumnReader: INTEGER_FIELD, FIXED_FIELD,
 //                      TEXT_FIELD of one record
-//   free_format_read.h FREE_FORMAT_READ from one record or from a file
+//   free_format_read.h FREE_FORMAT_READ from one record or from a file;
+//                      try_free_format_read hands a failure back instead
 //   record_file.h      RecordFile: WRITE_RECORD / READ_RECORD with 4-byte
 //                      length framing and subrecord chains
 //   number_parse.h     PARSE_INTEGER, PARSE_REAL

@@ -32,10 +32,10 @@ void OLD_PROJ() {
     // The project is read into a copy: a file that is missing or cannot be
     // read leaves the current project and its form as they are.
     PROJECT_PARAMETERS p = PROJECT_FROM_SHARED();
-    std::string error;
-    if (!READ_PROJECT_FILE(file, p, error)) {
+    std::string error, detail;
+    if (!READ_PROJECT_FILE(file, p, error, detail)) {
         PRINT_CONSOLE_TEXT(error);
-        kit::dwgmsg(error);
+        kit::dwgmsg(detail.empty() ? error : error + "\n" + detail + ".");
         return;
     }
     SET_SHARED_PROJECT_NAME(name.name);
