@@ -7,8 +7,8 @@
 
 namespace vostik {
 
-void PRINT_CONSOLE_LINES(const std::vector<CONSOLE_LINE>& lines) {
-    for (const CONSOLE_LINE& l : lines) {
+void PRINT_CONSOLE_LINES(const std::vector<ConsoleLine>& lines) {
+    for (const ConsoleLine& l : lines) {
         if (l.text.empty() && l.reals.empty() && l.counts.empty()) {
             fileio::FREE_FORMAT_LINE();  // an empty line
             continue;

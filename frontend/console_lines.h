@@ -10,13 +10,13 @@ namespace vostik {
 
 // One free-format console line: a text followed by reals or by counts. A line
 // without text and values is an empty line.
-struct CONSOLE_LINE {
+struct ConsoleLine {
     std::string text;
     std::vector<float> reals;
     std::vector<std::int32_t> counts;
 };
 
-void PRINT_CONSOLE_LINES(const std::vector<CONSOLE_LINE>& lines);
+void PRINT_CONSOLE_LINES(const std::vector<ConsoleLine>& lines);
 // One line holding `text`.
 void PRINT_CONSOLE_TEXT(const std::string& text);
 

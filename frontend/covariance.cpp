@@ -58,7 +58,7 @@ void COVARIANCE() {
     VARIOGRAM_RUN run;
     try {
         run = RUN_VARIOGRAM(".", grid, model, MYDATA::VARIO_COUNTER, file_name, on_read, progress);
-    } catch (const G_FIELDS_ERROR& e) {
+    } catch (const GFieldsError& e) {
         kit::dwgmsg(std::string(e.what()) + "\nNo variogram computed.");
         return;
     } catch (const std::invalid_argument& e) {

@@ -127,7 +127,7 @@ EXPERIMENTAL_VARIOGRAM_RESULT EXPERIMENTAL_VARIOGRAM(
     r.V_EXP.assign(nlag, 0.0);
     if (progress) progress(0.0);
 
-    const std::vector<float> xc = CELL_CENTRES(nx, dx), yc = CELL_CENTRES(ny, dy);
+    const std::vector<float> xc = cell_centres(nx, dx), yc = cell_centres(ny, dy);
 
     // Coordinate differences of each column and row offset, as far as they
     // can still give a distance below D (they grow with the offset).

@@ -45,7 +45,7 @@ void PLOT2D() {
     if (MYDATA::MAP_MODE) {
         try {
             map = READ_MAP_LAYER(nx, ny, nz, dx, dy, MYDATA::MAP_COUNTER);
-        } catch (const G_FIELDS_ERROR& e) {
+        } catch (const GFieldsError& e) {
             kit::dwgmsg(std::string(e.what()) + "\nNo map drawn.");
             return;
         }

@@ -101,7 +101,7 @@ bool READ_PROJECT_FILE(const std::string& file_name, PROJECT_PARAMETERS& p, std:
 // and the alpha line for a Sub-Gaussian project with the empty line after);
 // otherwise the form printed when a project is reopened. The header lines are
 // the callers'.
-std::vector<CONSOLE_LINE> PROJECT_SUMMARY(const PROJECT_PARAMETERS& p, bool for_run);
+std::vector<ConsoleLine> PROJECT_SUMMARY(const PROJECT_PARAMETERS& p, bool for_run);
 
 // ---------------------------------------------------------------------- form
 

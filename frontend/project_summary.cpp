@@ -3,8 +3,8 @@
 
 namespace vostik {
 
-std::vector<CONSOLE_LINE> PROJECT_SUMMARY(const PROJECT_PARAMETERS& p, bool for_run) {
-    std::vector<CONSOLE_LINE> l;
+std::vector<ConsoleLine> PROJECT_SUMMARY(const PROJECT_PARAMETERS& p, bool for_run) {
+    std::vector<ConsoleLine> l;
     l.push_back({"Dimension:", {p.XMAX, p.YMAX, p.ZMAX}, {}});
     l.push_back({"Nb cells :", {}, {p.NX, p.NY, p.NZ}});
     l.push_back({"", {}, {}});

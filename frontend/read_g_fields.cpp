@@ -48,39 +48,39 @@ std::vector<double> READ_G_FIELDS(const std::filesystem::path& file, std::int32_
                                   std::int32_t ny, std::int32_t nz, std::int32_t r) {
     const std::string name = name_of(file);
     if (nx < 1 || ny < 1 || nz < 1)
-        throw G_FIELDS_ERROR("The grid has no cells (Nx = " + std::to_string(nx) +
+        throw GFieldsError("The grid has no cells (Nx = " + std::to_string(nx) +
                            ", Ny = " + std::to_string(ny) + ", Nz = " + std::to_string(nz) +
                            "): nothing to read from " + name + ".");
     if (r < 1)
-        throw G_FIELDS_ERROR("Realization " + std::to_string(r) +
+        throw GFieldsError("Realization " + std::to_string(r) +
                            " does not exist: realizations count from 1.");
     const std::int64_t n = std::int64_t{nx} * ny * nz;
     if (n > std::numeric_limits<std::int32_t>::max())
-        throw G_FIELDS_ERROR("The grid has " + std::to_string(n) +
+        throw GFieldsError("The grid has " + std::to_string(n) +
                            " cells, more than a realization file can number.");
 
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
-        throw G_FIELDS_ERROR(name + " not found in the working directory. The generator writes "
+        throw GFieldsError(name + " not found in the working directory. The generator writes "
                            "it only when the realizations are written as a text file "
                            "(realization output option 1); run the generator first.");
     // Opened for reading only, so that a missing file is never created.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw G_FIELDS_ERROR(name + " cannot be opened for reading: " + std::strerror(errno) + ".");
+        throw GFieldsError(name + " cannot be opened for reading: " + std::strerror(errno) + ".");
     fileio::TextFile in(fd, true, G_FIELDS_UNIT, name, fileio::LineEnd::CRLF, false);
     const auto next_line = [&](std::string_view& line) {
         try {
             return in.TRY_READ_RECORD(line);
         } catch (const fileio::RunTimeError&) {
-            throw G_FIELDS_ERROR(name + " could not be read.");
+            throw GFieldsError(name + " could not be read.");
         }
     };
 
     const std::int64_t first_line = 3 + (std::int64_t{r} - 1) * n;  // counted from 1
     const std::int64_t last_line = 2 + std::int64_t{r} * n;
     const auto short_file = [&](std::int64_t lines) {
-        return G_FIELDS_ERROR(name + " ends after line " + std::to_string(lines) +
+        return GFieldsError(name + " ends after line " + std::to_string(lines) +
                             ": realization " + std::to_string(r) + " of a grid of " +
                             std::to_string(n) + " cells needs lines " +
                             std::to_string(first_line) + " to " + std::to_string(last_line) +
@@ -98,12 +98,12 @@ std::vector<double> READ_G_FIELDS(const std::filesystem::path& file, std::int32_
         if (!next_line(line)) throw short_file(line_no - 1);
         const GFieldsLine g = parse_line(line);
         if (!g.read.ok())
-            throw G_FIELDS_ERROR(name + ", line " + std::to_string(line_no) +
+            throw GFieldsError(name + ", line " + std::to_string(line_no) +
                                ": expected a realization number, a cell number and a value, "
                                "found \"" + std::string(line.substr(0, 80)) + "\".\n" +
                                g.read.detail + ".");
         if (g.realization != r || g.cell != l)
-            throw G_FIELDS_ERROR(name + ", line " + std::to_string(line_no) + ": realization " +
+            throw GFieldsError(name + ", line " + std::to_string(line_no) + ": realization " +
                                std::to_string(g.realization) + ", cell " + std::to_string(g.cell) +
                                " where realization " + std::to_string(r) + ", cell " +
                                std::to_string(l) +
@@ -117,7 +117,7 @@ std::vector<double> READ_G_FIELDS(const std::filesystem::path& file, std::int32_
     if (next_line(line)) {
         const GFieldsLine g = parse_line(line);
         if (g.read.ok() && g.realization == r && g.cell > n)
-            throw G_FIELDS_ERROR(name + ", line " + std::to_string(last_line + 1) +
+            throw GFieldsError(name + ", line " + std::to_string(last_line + 1) +
                                ": realization " + std::to_string(r) + " continues with cell " +
                                std::to_string(g.cell) + ", but the grid has " +
                                std::to_string(n) +

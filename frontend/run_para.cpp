@@ -13,7 +13,7 @@ namespace vostik {
 void RUN_PARA() {
     try {
         VTK(MYGLOB::NX, MYGLOB::NY, MYGLOB::NZ, MYGLOB::DX, MYGLOB::DY, MYGLOB::DZ);
-    } catch (const G_FIELDS_ERROR& e) {
+    } catch (const GFieldsError& e) {
         kit::dwgmsg(std::string(e.what()) + "\nK_Dis.vtk not written.");
         return;
     } catch (const std::runtime_error& e) {

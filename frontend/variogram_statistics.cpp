@@ -32,9 +32,9 @@ VARIOGRAM_STATISTICS VARIOGRAM_STATISTICS_OF(const std::vector<double>& values,
     return st;
 }
 
-std::vector<CONSOLE_LINE> VARIOGRAM_STATISTICS_LINES(const VARIOGRAM_STATISTICS& s) {
+std::vector<ConsoleLine> VARIOGRAM_STATISTICS_LINES(const VARIOGRAM_STATISTICS& s) {
     char buf[256];
-    std::vector<CONSOLE_LINE> lines;
+    std::vector<ConsoleLine> lines;
     const auto add = [&] { lines.push_back({buf, {}, {}}); };
     std::snprintf(buf, sizeof buf, " Nb values     : %lld", static_cast<long long>(s.NB_VALUES));
     add();

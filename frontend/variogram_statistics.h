@@ -31,6 +31,6 @@ VARIOGRAM_STATISTICS VARIOGRAM_STATISTICS_OF(const std::vector<double>& values,
 //  " Nb values     :", " Mean          :", " Exp. Variance :",
 //  " Theo. variance:", " Min-Max values:". The means and variances show 7
 // significant digits, the smallest and largest value 16.
-std::vector<CONSOLE_LINE> VARIOGRAM_STATISTICS_LINES(const VARIOGRAM_STATISTICS& s);
+std::vector<ConsoleLine> VARIOGRAM_STATISTICS_LINES(const VARIOGRAM_STATISTICS& s);
 
 }  // namespace vostik

@@ -19,7 +19,7 @@ protected:
     std::string error_of(std::int32_t nx, std::int32_t ny, std::int32_t nz, std::int32_t r) {
         try {
             READ_G_FIELDS(file_, nx, ny, nz, r);
-        } catch (const G_FIELDS_ERROR& e) {
+        } catch (const GFieldsError& e) {
             return e.what();
         }
         return "";

@@ -39,7 +39,7 @@ TEST(VariogramStatistics, ValuesAndLines) {
     EXPECT_FLOAT_EQ(st.EXP_VARIANCE, 1.25f);
     // Texts only: the free-format line adds its blank in front.
     std::vector<std::string> texts;
-    for (const CONSOLE_LINE& l : VARIOGRAM_STATISTICS_LINES(st)) {
+    for (const ConsoleLine& l : VARIOGRAM_STATISTICS_LINES(st)) {
         EXPECT_TRUE(l.reals.empty() && l.counts.empty());
         texts.push_back(l.text);
     }
