@@ -8,8 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "frontend/cell_centres.h"
-
 namespace vostik {
 
 namespace {
@@ -88,6 +86,12 @@ struct Offset {
 };
 
 }  // namespace
+
+std::vector<float> cell_centres(std::int32_t n, float size) {
+    std::vector<float> c(static_cast<std::size_t>(n > 0 ? n : 0));
+    for (std::int32_t i = 0; i < n; ++i) c[static_cast<std::size_t>(i)] = (static_cast<float>(i + 1) - 0.5f) * size;
+    return c;
+}
 
 LAG_CLASSES LAG_CLASSES_OF(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy,
                            float dz) {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "frontend/cell_centres.h"
+#include "frontend/experimental_variogram.h"
 #include "frontend/read_g_fields.h"
 
 namespace vostik {

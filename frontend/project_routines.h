@@ -22,7 +22,7 @@ void REPORT_REFUSAL(const RUN_CHECK& refusal);
 
 // The form: the mesh panel (names and values of the grid), the parameter
 // panel of the project's model with the button column (PARAM), and both
-// together for a reopened project (NEW_DATA).
+// together for a new or a reopened project (NEW_DATA).
 void MESH_PANEL();
 void PARAM(int& x, int& y, int& w, int& h);
 void NEW_DATA();
