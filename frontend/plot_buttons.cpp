@@ -1,4 +1,7 @@
-// "VarioG" and the variogram computation behind it and behind "Next Vario".
+// The plot buttons: "VarioG" and "2D Map" on the form, "Next Vario" and
+// "Next Map" beside a plot, and the variogram computation behind the two
+// variogram buttons. The map and the variogram buttons are twins: the first
+// shows realization 1, the next one realization after realization up to NMC.
 #include <stdexcept>
 #include <string>
 
@@ -13,11 +16,44 @@
 
 namespace vostik {
 
+namespace {
+
+// "2D Map" and "VarioG": the plot of realization 1 in `mode`, the other mode
+// off.
+void first_realization(bool& mode, bool& other_mode, std::int32_t& counter, void (*plot)()) {
+    mode = true;
+    other_mode = false;
+    counter = 1;
+    plot();
+}
+
+// "Next Map" and "Next Vario": the plot of the next realization; past the
+// last one, the message `past_last`, the count back to 1 and the mode off.
+void next_realization(bool& mode, std::int32_t& counter, const char* past_last, void (*plot)()) {
+    if (counter >= MYGLOB::NMC) {  // the next one would be past NMC
+        kit::dwgmsg(past_last);
+        counter = 1;
+        mode = false;
+        return;
+    }
+    ++counter;
+    plot();
+}
+
+}  // namespace
+
+void MAP_PLOT() { first_realization(MYDATA::MAP_MODE, MYDATA::VARIO_MODE, MYDATA::MAP_COUNTER, PLOT2D); }
+
 void PLOT_COVARIANCE() {
-    MYDATA::MAP_MODE = false;
-    MYDATA::VARIO_MODE = true;
-    MYDATA::VARIO_COUNTER = 1;
-    COVARIANCE();
+    first_realization(MYDATA::VARIO_MODE, MYDATA::MAP_MODE, MYDATA::VARIO_COUNTER, COVARIANCE);
+}
+
+void CHANGE_PLOT() {
+    next_realization(MYDATA::MAP_MODE, MYDATA::MAP_COUNTER, "Exceed the number of simulations. ", PLOT2D);
+}
+
+void CHANGE_COVPLOT() {
+    next_realization(MYDATA::VARIO_MODE, MYDATA::VARIO_COUNTER, "Exceed the number of variograms. ", COVARIANCE);
 }
 
 void COVARIANCE() {
