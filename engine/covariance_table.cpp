@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/float_mode.h"
+#include "fileio/float_mode.h"
 #include "engine/sort_with_companions.h"
 #include "fileio/routine_trace.h"
 
@@ -43,10 +43,10 @@ void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& 
     // model record (MODEL_COVARIANCE writes into it) and its caller's
     // floating-point mode.
     const float DX = grid.DX, DY = grid.DY, DZ = grid.DZ;
-    const std::uint32_t mode = CURRENT_FLOAT_MODE();
+    const std::uint32_t mode = fileio::current_float_mode();
 #pragma omp parallel if (sx * sy * sz >= 65536)
     {
-        APPLY_FLOAT_MODE(mode);
+        fileio::apply_float_mode(mode);
         SgsModel local = model;
 #pragma omp for collapse(2) schedule(dynamic, 16)
         for (std::int32_t k = -hz; k <= hz; ++k) {

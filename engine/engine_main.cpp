@@ -2,7 +2,7 @@
 
 #include "engine/alpha_tag.h"
 #include "engine/delete_old_outputs.h"
-#include "engine/float_mode.h"
+#include "fileio/float_mode.h"
 #include "engine/generate_run_fields.h"
 #include "engine/non_finite_report.h"
 #include "engine/read_input.h"
@@ -21,7 +21,7 @@ int ENGINE_MAIN(EngineRun& run) {
     InputParameters& p = run.input;
 
     // 1. Floating-point mode for the whole run.
-    SET_FLOAT_MODE();
+    fileio::set_float_mode();
     // 2. CPU time at start.
     run.cpu_start = run.env.cpu_seconds();
     // 3. Input: read, refuse what cannot run (nothing touched yet), size

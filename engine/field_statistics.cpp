@@ -1,6 +1,6 @@
 #include "engine/field_statistics.h"
 
-#include "engine/float_mode.h"
+#include "fileio/float_mode.h"
 
 #include <cmath>
 #include <limits>
@@ -86,7 +86,7 @@ void covariance_sums(const double* fields, std::size_t cells, std::int32_t k, do
 
 #pragma omp parallel if (blocks > 1)
     {
-        SET_FLOAT_MODE();
+        fileio::set_float_mode();
 #pragma omp for schedule(dynamic, 1)
         for (std::int64_t b = 0; b < blocks; ++b) {
             const std::size_t j0 = first_column[static_cast<std::size_t>(b)];

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/float_mode.h"
+#include "fileio/float_mode.h"
 #include "fileio/failure.h"
 #include "fileio/output_buffer.h"
 #include "fileio/text_file.h"
@@ -44,10 +44,10 @@ void WRITE_FIXED_WIDTH_LINES(fileio::TextFile& file, std::int64_t count, int wid
     const std::int64_t record = width + static_cast<std::int64_t>(line_end.size());
     auto render_records = [&](std::int64_t first, std::int64_t n, char* base) {
         std::int64_t overflows = 0;
-        const std::uint32_t mode = CURRENT_FLOAT_MODE();
+        const std::uint32_t mode = fileio::current_float_mode();
 #pragma omp parallel if (n >= PARALLEL_BLOCK) reduction(+ : overflows)
         {
-            APPLY_FLOAT_MODE(mode);
+            fileio::apply_float_mode(mode);
 #pragma omp for schedule(dynamic, 1024)
             for (std::int64_t i = 0; i < n; ++i) {
                 char* p = base + i * record;

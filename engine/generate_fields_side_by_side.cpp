@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/covariance_table.h"
-#include "engine/float_mode.h"
+#include "fileio/float_mode.h"
 #include "engine/generate_fields.h"
 #include "engine/realization_streams.h"
 #include "fileio/routine_trace.h"
@@ -118,10 +118,10 @@ void FieldGenerator::GENERATE_FIELDS_SIDE_BY_SIDE(const RealizationInputs& in, i
     // bytes a cell); the path's sort keys (16 bytes a cell) are held by one
     // thread at a time.
     std::mutex path_lock;
-    const std::uint32_t mode = CURRENT_FLOAT_MODE();
+    const std::uint32_t mode = fileio::current_float_mode();
 #pragma omp parallel num_threads(threads)
     {
-        APPLY_FLOAT_MODE(mode);
+        fileio::apply_float_mode(mode);
         RealizationSimulator simulator;  // this thread's records
         simulator.path_lock = &path_lock;
 #pragma omp for schedule(dynamic, 1)

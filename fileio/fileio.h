@@ -22,10 +22,12 @@
 //   field_format.h     the field renderers themselves (no allocation)
 //   fixed_column_read.h FixedColumnReader: INTEGER_FIELD, FIXED_FIELD,
 //                      TEXT_FIELD of one record
-//   free_format_read.h FREE_FORMAT_READ from one record or from a file
+//   free_format_read.h FREE_FORMAT_READ from one record or from a file;
+//                      try_free_format_read hands a failure back instead
 //   record_file.h      RecordFile: WRITE_RECORD / READ_RECORD with 4-byte
 //                      length framing and subrecord chains
 //   number_parse.h     PARSE_INTEGER, PARSE_REAL
+//   float_mode.h       set_float_mode: flush-to-zero and denormals-are-zero
 //
 // Example: a text file with fields, a failure, the program's top level.
 //
@@ -44,6 +46,7 @@
 #include "fileio/failure.h"
 #include "fileio/field_format.h"
 #include "fileio/fixed_column_read.h"
+#include "fileio/float_mode.h"
 #include "fileio/free_format_read.h"
 #include "fileio/interrupt.h"
 #include "fileio/number_parse.h"

@@ -21,6 +21,7 @@
 // A read from a file takes as many lines as it needs and drops the rest of
 // its last line; a read without items skips one line.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -52,5 +53,27 @@ int FREE_FORMAT_READ(std::string_view record, std::initializer_list<FreeItem> it
                      std::string_view context = {});
 // From the next lines of an open text file.
 int FREE_FORMAT_READ(TextFile& file, std::initializer_list<FreeItem> items);
+
+// A free-format read that hands its failure back instead of raising it, for
+// a caller that tells the user itself (the front end's message boxes).
+struct FreeReadOutcome {
+    int filled = 0;      // items that received a value
+    int error = 0;       // 0, or the error FREE_FORMAT_READ would raise: 24, 59, 64
+    int item = 0;        // the item (from 1) the failing value was meant for
+    std::string value;   // the failing value as it stands
+    std::string detail;  // what FREE_FORMAT_READ would say after its context:
+                         // value 3 "x.5" is not a number; 2 of 3 values found
+    bool ok() const { return error == 0; }
+};
+
+// The next line of an input, false at its end.
+using NextLine = std::function<bool(std::string_view&)>;
+
+// Reads `items` from `first_line` and, when they need more values, from the
+// lines `next_line` hands out (none when it is empty), with the rules of
+// FREE_FORMAT_READ. With allow_special false, NaN, Inf and Infinity are not
+// numbers (error 59) but text like any other.
+FreeReadOutcome try_free_format_read(std::string_view first_line, std::initializer_list<FreeItem> items,
+                                     bool allow_special = true, const NextLine& next_line = {});
 
 }  // namespace vostik::fileio

@@ -62,15 +62,23 @@ ParseStatus PARSE_REAL(std::string_view text, int implied_decimals, bool allow_s
             return ParseStatus::OK;
         }
     }
-    // Mantissa digits (without the point) and the position of the point.
-    std::string digits;
-    digits.reserve(text.size());
+    // Mantissa digits (without the point) and the position of the point; the
+    // normalized text "digits e scale" is built on the stack for numbers of
+    // ordinary length (every value of a file read line by line).
+    char small[96];
+    std::string large;
+    char* normal = small;
+    if (text.size() + 24 > sizeof small) {
+        large.resize(text.size() + 24);
+        normal = large.data();
+    }
+    std::size_t n_digits = 0;
     bool point = false;
     long long after_point = 0;
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (is_digit(c)) {
-            digits += c;
+            normal[n_digits++] = c;
             if (point) ++after_point;
         } else if (c == '.' && !point) {
             point = true;
@@ -78,7 +86,7 @@ ParseStatus PARSE_REAL(std::string_view text, int implied_decimals, bool allow_s
             break;
         }
     }
-    if (digits.empty()) return ParseStatus::NOT_A_NUMBER;
+    if (n_digits == 0) return ParseStatus::NOT_A_NUMBER;
     long long exponent = 0;
     if (i < text.size()) {
         const char c = text[i];
@@ -100,16 +108,16 @@ ParseStatus PARSE_REAL(std::string_view text, int implied_decimals, bool allow_s
         if (eneg) exponent = -exponent;
     }
     const long long scale = exponent - (point ? after_point : implied_decimals);
-    std::string normal = digits;
-    normal += 'e';
-    normal += std::to_string(scale);
+    std::size_t n = n_digits;
+    normal[n++] = 'e';
+    n = static_cast<std::size_t>(std::to_chars(normal + n, normal + n + 22, scale).ptr - normal);
     double v = 0.0;
-    const auto r = std::from_chars(normal.data(), normal.data() + normal.size(), v);
+    const auto r = std::from_chars(normal, normal + n, v);
     if (r.ec == std::errc::result_out_of_range) {
         // Underflow reads as zero; overflow does not fit a double.
         bool nonzero = false;
-        for (char c : digits)
-            if (c != '0') nonzero = true;
+        for (std::size_t k = 0; k < n_digits; ++k)
+            if (normal[k] != '0') nonzero = true;
         if (!nonzero || scale < 0) {
             v = 0.0;
         } else {

@@ -8,8 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "frontend/cell_centres.h"
-
 namespace vostik {
 
 namespace {
@@ -89,6 +87,12 @@ struct Offset {
 
 }  // namespace
 
+std::vector<float> cell_centres(std::int32_t n, float size) {
+    std::vector<float> c(static_cast<std::size_t>(n > 0 ? n : 0));
+    for (std::int32_t i = 0; i < n; ++i) c[static_cast<std::size_t>(i)] = (static_cast<float>(i + 1) - 0.5f) * size;
+    return c;
+}
+
 LAG_CLASSES LAG_CLASSES_OF(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy,
                            float dz) {
     if (nx < 1 || ny < 1 || nz < 1)
@@ -127,7 +131,7 @@ EXPERIMENTAL_VARIOGRAM_RESULT EXPERIMENTAL_VARIOGRAM(
     r.V_EXP.assign(nlag, 0.0);
     if (progress) progress(0.0);
 
-    const std::vector<float> xc = CELL_CENTRES(nx, dx), yc = CELL_CENTRES(ny, dy);
+    const std::vector<float> xc = cell_centres(nx, dx), yc = cell_centres(ny, dy);
 
     // Coordinate differences of each column and row offset, as far as they
     // can still give a distance below D (they grow with the offset).

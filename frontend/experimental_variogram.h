@@ -18,6 +18,10 @@
 
 namespace vostik {
 
+// The centres (i - 1/2)*size of cells i = 1..n along one axis, in single
+// precision, as the variogram and the map place the cells.
+std::vector<float> cell_centres(std::int32_t n, float size);
+
 struct LAG_CLASSES {
     float D = 0.0f;            // maximum distance, excluded
     float W = 0.0f;            // lag width

@@ -2,13 +2,11 @@
 // the banner, builds the main window with its drawing area and the "Project"
 // and "Help" menus, and hands control to the kit's event loop; everything
 // else happens in the callbacks of menu entries and push buttons.
-#include <cstdio>
 #include <string_view>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
-
+#include "fileio/float_mode.h"
+#include "fileio/open_file_table.h"
+#include "fileio/text_file.h"
 #include "frontend/kit/widgets.h"
 #include "frontend/main_window.h"
 #include "frontend/menu_callbacks.h"
@@ -18,19 +16,6 @@ namespace vostik {
 
 namespace {
 
-// Flush-to-zero and denormals-are-zero for this thread, the only one.
-void set_floating_point_mode() {
-#if defined(__SSE__)
-    _mm_setcsr(_mm_getcsr() | 0x8040u);
-#endif
-}
-
-// A free-format console line: one blank, then the text as it stands.
-void free_format_line(std::string_view text) {
-    std::printf(" %.*s\n", static_cast<int>(text.size()), text.data());
-    std::fflush(stdout);
-}
-
 constexpr std::string_view BANNER_RULE = "  ..........................................................";
 constexpr std::string_view BANNER_TITLE = "  .          Graphical User Interface for QZ               .";
 static_assert(BANNER_RULE.size() == 60 && BANNER_TITLE.size() == 60);
@@ -38,16 +23,16 @@ static_assert(BANNER_RULE.size() == 60 && BANNER_TITLE.size() == 60);
 }  // namespace
 
 void MAIN__() {
-    set_floating_point_mode();
+    fileio::set_float_mode();  // the one thread of the front end
 
     MYDATA::VARIO_MODE = false;
     MYGLOB::OUTPUT_OPTIONS = {2, 2, 2, 2};
     MYDATA::MAP_COUNTER = 1;
     MYDATA::VARIO_COUNTER = 1;
 
-    free_format_line(BANNER_RULE);
-    free_format_line(BANNER_TITLE);
-    free_format_line(BANNER_RULE);
+    fileio::FREE_FORMAT_LINE().text(BANNER_RULE);
+    fileio::FREE_FORMAT_LINE().text(BANNER_TITLE);
+    fileio::FREE_FORMAT_LINE().text(BANNER_RULE);
 
     // The main window and its "Project" and "Help" menus.
     MAIN_WINDOW();
@@ -66,13 +51,14 @@ void MAIN__() {
     kit::swgcbk(ids.MENU_COV, HELP_COV);
 
     kit::wgfin();
-    free_format_line("out");
+    fileio::FREE_FORMAT_LINE().text("out");
 }
 
 }  // namespace vostik
 
 int main() {
     vostik::MAIN__();
-    std::fflush(nullptr);
+    // The normal end: every open file flushed and closed, status 0.
+    vostik::fileio::CLOSE_ALL_FILES(false);
     return 0;
 }

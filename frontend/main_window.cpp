@@ -1,7 +1,17 @@
+// The main window, and the routines of its "Help" menu: "Input" and
+// "covariance" open their document with the desktop's opener, "Output" does
+// nothing.
 #include "frontend/main_window.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
 
 #include "frontend/kit/plot.h"
 #include "frontend/kit/widgets.h"
+#include "frontend/menu_callbacks.h"
 #include "frontend/shared_state.h"
 
 namespace vostik {
@@ -26,5 +36,46 @@ void MAIN_WINDOW() {
     ids.DRAW_AREA = kit::wgdraw(ids.RIGHT_BOX);
     kit::setxid(ids.DRAW_AREA, "widget");
 }
+
+namespace {
+// The desktop's opener: it hands a document to the program the user's desktop
+// associates with its type (a text editor, a PDF viewer).
+constexpr const char* OPENER = "xdg-open";
+}  // namespace
+
+void OPEN_HELP_DOCUMENT(const char* document) {
+    const QString name = QString::fromUtf8(document);
+    const QFileInfo file(QDir::current(), name);
+    if (!file.isFile()) {
+        kit::dwgmsg(QStringLiteral("The help document %1 is not in the working directory %2.")
+                        .arg(name, QDir::currentPath())
+                        .toStdString());
+        return;
+    }
+    // Program and document as separate arguments: no command line is built
+    // and no shell sees the name.
+    QProcess opener;
+    opener.setProcessChannelMode(QProcess::ForwardedChannels);
+    opener.start(QString::fromLatin1(OPENER), QStringList{file.absoluteFilePath()});
+    if (!opener.waitForStarted(-1)) {
+        kit::dwgmsg(QStringLiteral("Cannot open %1: the program %2 could not be started (%3).")
+                        .arg(name, QString::fromLatin1(OPENER), opener.errorString())
+                        .toStdString());
+        return;
+    }
+    opener.waitForFinished(-1);
+    if (opener.exitStatus() != QProcess::NormalExit || opener.exitCode() != 0) {
+        kit::dwgmsg(QStringLiteral("Cannot open %1: %2 ended with status %3.")
+                        .arg(name, QString::fromLatin1(OPENER))
+                        .arg(opener.exitStatus() == QProcess::NormalExit ? opener.exitCode() : -1)
+                        .toStdString());
+    }
+}
+
+void HELP_INP() { OPEN_HELP_DOCUMENT("Help_Input.txt"); }
+
+void HELP_OUT() {}
+
+void HELP_COV() { OPEN_HELP_DOCUMENT("Variograms.pdf"); }
 
 }  // namespace vostik

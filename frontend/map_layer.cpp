@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "frontend/cell_centres.h"
+#include "frontend/experimental_variogram.h"
 #include "frontend/read_g_fields.h"
 
 namespace vostik {
@@ -28,8 +28,8 @@ MAP_LAYER READ_MAP_LAYER(std::int32_t nx, std::int32_t ny, std::int32_t nz, floa
     const std::size_t layer = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     m.VAL.assign(layer, 0.0f);
     for (std::size_t i = 0; i < layer; ++i) m.VAL[i] = static_cast<float>(all[i]);
-    m.X = CELL_CENTRES(nx, dx);
-    m.Y = CELL_CENTRES(ny, dy);
+    m.X = cell_centres(nx, dx);
+    m.Y = cell_centres(ny, dy);
     m.ZLV.assign(16, 0.0f);
     return m;
 }

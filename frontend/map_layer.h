@@ -16,7 +16,7 @@ struct MAP_LAYER {
 
 // Reads realization `r` of G_Fields.out in the working directory (all its
 // NX*NY*NZ lines, with the checks of READ_G_FIELDS, which throws
-// G_FIELDS_ERROR) and keeps layer z = 1.
+// GFieldsError) and keeps layer z = 1.
 MAP_LAYER READ_MAP_LAYER(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy,
                          std::int32_t r);
 

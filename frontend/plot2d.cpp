@@ -1,9 +1,9 @@
 // The screen plot: the shaded map of realization MAP_COUNTER or the variogram
 // plot of the last computation, then the three plot buttons.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
+#include "fileio/text_file.h"
 #include "frontend/generator_outcome.h"
 #include "frontend/kit/plot.h"
 #include "frontend/kit/widgets.h"
@@ -46,7 +46,7 @@ void PLOT2D() {
     if (MYDATA::MAP_MODE) {
         try {
             map = READ_MAP_LAYER(nx, ny, nz, dx, dy, MYDATA::MAP_COUNTER);
-        } catch (const G_FIELDS_ERROR& e) {
+        } catch (const GFieldsError& e) {
             kit::dwgmsg(std::string(e.what()) + "\nNo map drawn.");
             return;
         }
@@ -79,9 +79,7 @@ void PLOT2D() {
     kit::disfin();
 
     add_plot_buttons();
-    std::printf(" end routine Plot2D %c %c\n", MYDATA::VARIO_MODE ? 'T' : 'F',
-                MYDATA::MAP_MODE ? 'T' : 'F');
-    std::fflush(stdout);
+    fileio::FREE_FORMAT_LINE().text("end routine Plot2D").logical(MYDATA::VARIO_MODE).logical(MYDATA::MAP_MODE);
 }
 
 }  // namespace vostik

@@ -47,7 +47,11 @@ void MAP_SHADES(const MAP_LAYER& map, std::int32_t nx, std::int32_t ny, float dx
     const int py = kit::nyposn(0.0f);
     if (!bar_font.empty()) kit::winfnt(bar_font);
     kit::height(35);
-    kit::zaxis(map.ZLV[0], map.ZLV[14], map.ZLV[0], map.STEP, 800, "", 0, 0, px, py);
+    // The bar runs from the first level to the last it shows, the 15th of the
+    // 16, with labels every level step; it is 800 plot units long.
+    constexpr std::size_t bar_levels = 15;
+    constexpr int bar_length = 800;
+    kit::zaxis(map.ZLV[0], map.ZLV[bar_levels - 1], map.ZLV[0], map.STEP, bar_length, "", 0, 0, px, py);
 }
 
 void VARIOGRAM_CURVES(float xe) {

@@ -30,7 +30,7 @@ void PRINT_PROJ() {
     MAP_LAYER map;
     try {
         map = READ_MAP_LAYER(nx, ny, nz, dx, dy, 1);
-    } catch (const G_FIELDS_ERROR& e) {
+    } catch (const GFieldsError& e) {
         kit::dwgmsg(std::string(e.what()) + "\nFigure not printed.");
         return;
     }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/console_lines.h"
+
 namespace vostik {
 
 struct PROJECT_PARAMETERS {
@@ -85,24 +87,21 @@ std::string PROJECT_FILE_NAME(const std::string& name);
 // a1 for every model, the TPV upper cut a1 for models above 5, the lower cut
 // the fourth value), the angles, NMC, seed, Y_SCHEME, alpha and the output
 // options. Parameters of models the file does not describe keep their values.
-// On failure (missing or unreadable file, too few lines, a value that is not a
-// number of its kind) `p` is left as it was and `error` names the file, the
-// line and what was expected.
-bool READ_PROJECT_FILE(const std::string& file_name, PROJECT_PARAMETERS& p, std::string& error);
-
-// One free-format console line: a text followed by reals or by counts.
-struct CONSOLE_LINE {
-    std::string text;
-    std::vector<float> reals;
-    std::vector<std::int32_t> counts;
-};
+// The values are read by the file layer's free-format reader, where NaN and
+// Infinity are not numbers. On failure (missing or unreadable file, too few
+// lines, a value that is not a number of its kind) `p` is left as it was,
+// `error` names the file, the line and what was expected, and `detail` holds
+// the file layer's own account of a value it could not read (empty when no
+// value was at fault).
+bool READ_PROJECT_FILE(const std::string& file_name, PROJECT_PARAMETERS& p, std::string& error,
+                       std::string& detail);
 
 // The console summary of a project: dimensions, cells, the model and its
 // parameters. `for_run` gives the run button's form of it (its Matern label,
 // and the alpha line for a Sub-Gaussian project with the empty line after);
 // otherwise the form printed when a project is reopened. The header lines are
 // the callers'.
-std::vector<CONSOLE_LINE> PROJECT_SUMMARY(const PROJECT_PARAMETERS& p, bool for_run);
+std::vector<ConsoleLine> PROJECT_SUMMARY(const PROJECT_PARAMETERS& p, bool for_run);
 
 // ---------------------------------------------------------------------- form
 

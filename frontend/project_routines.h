@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/console_lines.h"
 #include "frontend/project.h"
 
 namespace vostik {
@@ -16,15 +17,12 @@ void PROJECT_TO_SHARED(const PROJECT_PARAMETERS& p);
 std::string SHARED_PROJECT_NAME();
 void SET_SHARED_PROJECT_NAME(const std::string& name);
 
-// Console lines in free format.
-void PRINT_CONSOLE_LINES(const std::vector<CONSOLE_LINE>& lines);
-void PRINT_CONSOLE_TEXT(const std::string& text);
 // A refused press or answer: its message box, then its console line.
 void REPORT_REFUSAL(const RUN_CHECK& refusal);
 
 // The form: the mesh panel (names and values of the grid), the parameter
 // panel of the project's model with the button column (PARAM), and both
-// together for a reopened project (NEW_DATA).
+// together for a new or a reopened project (NEW_DATA).
 void MESH_PANEL();
 void PARAM(int& x, int& y, int& w, int& h);
 void NEW_DATA();

@@ -7,7 +7,7 @@
 // The file is opened for reading only: a missing file is never created. Every
 // line of the realization must carry the expected realization and cell
 // number, so a file written for another grid or by another run is refused
-// instead of being shown as a wrong field. Failures throw G_FIELDS_ERROR,
+// instead of being shown as a wrong field. Failures throw GFieldsError,
 // whose text is meant for the user's message box; nothing is written.
 #include <cstdint>
 #include <filesystem>
@@ -19,13 +19,13 @@ namespace vostik {
 
 inline constexpr const char* G_FIELDS_FILE = "G_Fields.out";
 
-class G_FIELDS_ERROR : public std::runtime_error {
+class GFieldsError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // The NX*NY*NZ values of realization `r` (from 1) in iEle order, read from
-// `file`. The lines read are 3 + (r - 1)*N to 2 + r*N. Throws G_FIELDS_ERROR
+// `file`. The lines read are 3 + (r - 1)*N to 2 + r*N. Throws GFieldsError
 // when the file is missing or unreadable, ends before the realization does,
 // holds a line that is not two integers and a number, holds a line whose
 // realization or cell number is not the expected one, or continues the

@@ -1,13 +1,11 @@
 // Reading a project file back: ten free-format reads, each after a fixed
 // number of comment lines, as the run wrote them.
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <sstream>
 
+#include "fileio/failure.h"
+#include "fileio/free_format_read.h"
 #include "fileio/number_parse.h"
 #include "frontend/project.h"
 
@@ -15,18 +13,12 @@ namespace vostik {
 
 namespace {
 
-// One numeric item of a read: where the value goes, and whether it is a
-// whole number.
-struct ITEM {
-    std::int32_t* i = nullptr;
-    float* r = nullptr;
-};
-
-struct READER {
+struct ProjectFileReader {
     std::string file;
     std::vector<std::string> lines;
     std::size_t next = 0;  // index of the next line
     std::string error;
+    std::string detail;
 
     bool fail(std::size_t line_index, const std::string& what) {
         error = "Project file " + file + ", line " + std::to_string(line_index + 1) + ": " + what;
@@ -45,92 +37,47 @@ struct READER {
         return true;
     }
 
-    bool store(const std::string& token, const ITEM& item, std::size_t line_index,
-               const char* expected) {
-        if (item.i != nullptr) {
-            std::int64_t v = 0;
-            const fileio::ParseStatus status = fileio::PARSE_INTEGER(token, v);
-            if (status == fileio::ParseStatus::NOT_A_NUMBER)
-                return fail(line_index, "\"" + token + "\" is not a whole number (" + expected + ")");
-            if (status == fileio::ParseStatus::OUT_OF_RANGE || v > std::numeric_limits<std::int32_t>::max() ||
-                v < std::numeric_limits<std::int32_t>::min())
-                return fail(line_index, "\"" + token + "\" is too large (" + expected + ")");
-            *item.i = static_cast<std::int32_t>(v);
-            return true;
-        }
-        std::string t = token;
-        for (char& c : t) {
-            if (c == 'd' || c == 'D') c = 'e';
-        }
-        // Only decimal numbers: strtod would also take hexadecimal, "inf" and "nan".
-        const bool plain = t.find_first_not_of("0123456789+-.eE") == std::string::npos;
-        errno = 0;
-        char* end = nullptr;
-        const double d = plain ? std::strtod(t.c_str(), &end) : 0.0;
-        if (!plain || end == t.c_str() || *end != '\0')
-            return fail(line_index, "\"" + token + "\" is not a number (" + expected + ")");
-        const float f = static_cast<float>(d);
-        if (!std::isfinite(d) || !std::isfinite(f))
-            return fail(line_index, "\"" + token + "\" is too large (" + expected + ")");
-        *item.r = f;
-        return true;
+    bool values_missing(const char* expected) {
+        error = "Project file " + file + " ends after line " + std::to_string(lines.size()) +
+                ": values of " + expected + " are missing";
+        return false;
     }
 
-    // One free-format read of `items`: as many lines as the values need, the
-    // rest of the last line dropped. A slash ends the read early; a null
-    // value (an empty place between commas, or r*) leaves its item unchanged.
-    bool read(std::vector<ITEM> items, const char* expected) {
-        std::size_t filled = 0;
-        while (filled < items.size()) {
-            if (next >= lines.size()) {
-                error = "Project file " + file + " ends after line " + std::to_string(lines.size()) +
-                        ": values of " + expected + " are missing";
-                return false;
-            }
-            const std::size_t li = next++;
-            const std::string& line = lines[li];
-            std::size_t pos = 0;
-            bool after_comma = true;  // a comma here stands for a null value
-            while (filled < items.size()) {
-                while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
-                if (pos >= line.size()) break;
-                if (line[pos] == ',') {
-                    if (after_comma) ++filled;
-                    after_comma = true;
-                    ++pos;
-                    continue;
-                }
-                if (line[pos] == '/') return true;
-                const std::size_t start = pos;
-                while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' &&
-                       line[pos] != ',' && line[pos] != '/')
-                    ++pos;
-                std::string token = line.substr(start, pos - start);
-                after_comma = false;  // the next comma only separates this value
-                // r*v: r copies of v; r* alone: r null values.
-                std::int64_t repeat = 1;
-                const std::size_t star = token.find('*');
-                if (star != std::string::npos) {
-                    const std::string r = token.substr(0, star);
-                    if (r.empty() || r.size() > 9 || r.find_first_not_of("0123456789") != std::string::npos ||
-                        std::stoll(r) < 1)
-                        return fail(li, "\"" + token + "\" is not a number (" + std::string(expected) + ")");
-                    repeat = std::stoll(r);
-                    token = token.substr(star + 1);
-                }
-                for (std::int64_t k = 0; k < repeat && filled < items.size(); ++k) {
-                    if (!token.empty() && !store(token, items[filled], li, expected)) return false;
-                    ++filled;
-                }
-            }
+    // One free-format read of `items` from the next lines: as many lines as
+    // the values need, the rest of the last line dropped (NaN and Infinity
+    // are not parameters).
+    bool read(std::initializer_list<fileio::FreeItem> items, const char* expected) {
+        if (next >= lines.size()) return values_missing(expected);
+        const std::string& first = lines[next++];
+        const fileio::NextLine next_line = [this](std::string_view& line) {
+            if (next >= lines.size()) return false;
+            line = lines[next++];
+            return true;
+        };
+        const fileio::FreeReadOutcome r = fileio::try_free_format_read(first, items, false, next_line);
+        if (r.ok()) return true;
+        detail = r.detail;
+        if (r.error == fileio::END_OF_FILE) return values_missing(expected);
+        // What the value is not, in the words of the item it was meant for:
+        // an integer item refuses a number that is not whole, or too large.
+        const bool integer_item = items.begin()[r.item - 1].kind() == fileio::FreeItem::Kind::INT32;
+        std::int64_t whole = 0;
+        const bool bad_repeat = r.value.find('*') != std::string::npos;
+        const char* what = "is too large";
+        if (r.error == fileio::LIST_DIRECTED_SYNTAX) {
+            what = integer_item && !bad_repeat ? "is not a whole number" : "is not a number";
+        } else if (integer_item && fileio::PARSE_INTEGER(r.value, whole) == fileio::ParseStatus::NOT_A_NUMBER) {
+            what = "is not a whole number";
         }
-        return true;
+        return fail(next - 1, "\"" + r.value + "\" " + what + " (" + expected + ")");
     }
 };
 
 }  // namespace
 
-bool READ_PROJECT_FILE(const std::string& file_name, PROJECT_PARAMETERS& project, std::string& error) {
+bool READ_PROJECT_FILE(const std::string& file_name, PROJECT_PARAMETERS& project, std::string& error,
+                       std::string& detail) {
+    detail.clear();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file_name, ec)) {
         error = "Project file " + file_name + " not found in the working directory";
@@ -143,7 +90,7 @@ bool READ_PROJECT_FILE(const std::string& file_name, PROJECT_PARAMETERS& project
         error = "Project file " + file_name + " cannot be read";
         return false;
     }
-    READER rd;
+    ProjectFileReader rd;
     rd.file = file_name;
     {
         std::string line;
@@ -157,20 +104,18 @@ bool READ_PROJECT_FILE(const std::string& file_name, PROJECT_PARAMETERS& project
     PROJECT_PARAMETERS p = project;
     float shape_param = 0.0f;
     const bool ok =
-        rd.skip(2, "NX, NY, NZ") && rd.read({{&p.NX}, {&p.NY}, {&p.NZ}}, "NX, NY, NZ") &&
-        rd.skip(2, "DX, DY, DZ") &&
-        rd.read({{nullptr, &p.DX}, {nullptr, &p.DY}, {nullptr, &p.DZ}}, "DX, DY, DZ") &&
+        rd.skip(2, "NX, NY, NZ") && rd.read({p.NX, p.NY, p.NZ}, "NX, NY, NZ") &&
+        rd.skip(2, "DX, DY, DZ") && rd.read({p.DX, p.DY, p.DZ}, "DX, DY, DZ") &&
         [&] {
             p.XMAX = static_cast<float>(p.NX) * p.DX;
             p.YMAX = static_cast<float>(p.NY) * p.DY;
             p.ZMAX = static_cast<float>(p.NZ) * p.DZ;
             return true;
         }() &&
-        rd.skip(2, "NB_MEAS") && rd.read({{&p.NB_MEAS}}, "NB_MEAS") &&
-        rd.skip(2, "COV_TYPE") && rd.read({{&p.COV_TYPE}}, "COV_TYPE") &&
+        rd.skip(2, "NB_MEAS") && rd.read({p.NB_MEAS}, "NB_MEAS") &&
+        rd.skip(2, "COV_TYPE") && rd.read({p.COV_TYPE}, "COV_TYPE") &&
         rd.skip(2, "SILL, NUGGET, SHAPE_PARAM") &&
-        rd.read({{nullptr, &p.SILL}, {nullptr, &p.NUGGET}, {nullptr, &shape_param}},
-                "SILL, NUGGET, SHAPE_PARAM") &&
+        rd.read({p.SILL, p.NUGGET, shape_param}, "SILL, NUGGET, SHAPE_PARAM") &&
         [&] {
             p.SILL_2 = p.SILL;
             if (p.COV_TYPE == 5) p.MATERN_SHAPE = shape_param;
@@ -178,25 +123,23 @@ bool READ_PROJECT_FILE(const std::string& file_name, PROJECT_PARAMETERS& project
             return true;
         }() &&
         rd.skip(2, "a1, a2, a3, a1_lower") &&
-        rd.read({{nullptr, &p.a1}, {nullptr, &p.a2}, {nullptr, &p.a3}, {nullptr, &p.LOWER_CUT}},
-                "a1, a2, a3, a1_lower") &&
+        rd.read({p.a1, p.a2, p.a3, p.LOWER_CUT}, "a1, a2, a3, a1_lower") &&
         [&] {
             p.MATERN_SCALE = p.a1;
             if (p.COV_TYPE > 5) p.UPPER_CUT = p.a1;
             return true;
         }() &&
         rd.skip(2, "theta_1, theta_2, theta_3") &&
-        rd.read({{nullptr, &p.theta_1}, {nullptr, &p.theta_2}, {nullptr, &p.theta_3}},
-                "theta_1, theta_2, theta_3") &&
-        rd.skip(3, "NMC, seed") && rd.read({{&p.NMC}, {&p.seed}}, "NMC, seed") &&
+        rd.read({p.theta_1, p.theta_2, p.theta_3}, "theta_1, theta_2, theta_3") &&
+        rd.skip(3, "NMC, seed") && rd.read({p.NMC, p.seed}, "NMC, seed") &&
         rd.skip(2, "Y_SCHEME, alpha") &&
-        rd.read({{&p.Y_SCHEME}, {nullptr, &p.alpha}}, "Y_SCHEME, alpha") &&
+        rd.read({p.Y_SCHEME, p.alpha}, "Y_SCHEME, alpha") &&
         rd.skip(3, "the output options") &&
-        rd.read({{&p.OUTPUT_OPTIONS[0]}, {&p.OUTPUT_OPTIONS[1]}, {&p.OUTPUT_OPTIONS[2]},
-                 {&p.OUTPUT_OPTIONS[3]}},
+        rd.read({p.OUTPUT_OPTIONS[0], p.OUTPUT_OPTIONS[1], p.OUTPUT_OPTIONS[2], p.OUTPUT_OPTIONS[3]},
                 "the output options");
     if (!ok) {
         error = rd.error;
+        detail = rd.detail;
         return false;
     }
     project = p;

@@ -31,7 +31,7 @@ struct VARIOGRAM_RUN {
 
 // Reads realization `r` of G_Fields.out in `dir`, computes both variograms
 // and writes `file_name` + ".Exp_Vg" and + ".Theo_Vg" in `dir` (an empty name
-// gives ".Exp_Vg" and ".Theo_Vg"). Throws G_FIELDS_ERROR when the realization
+// gives ".Exp_Vg" and ".Theo_Vg"). Throws GFieldsError when the realization
 // cannot be read and std::invalid_argument for a grid without lag classes,
 // before anything is written. A file that cannot be written is reported in
 // `write_error` (the results are complete all the same).

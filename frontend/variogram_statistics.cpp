@@ -32,21 +32,22 @@ VARIOGRAM_STATISTICS VARIOGRAM_STATISTICS_OF(const std::vector<double>& values,
     return st;
 }
 
-std::string VARIOGRAM_STATISTICS_TEXT(const VARIOGRAM_STATISTICS& s) {
+std::vector<ConsoleLine> VARIOGRAM_STATISTICS_LINES(const VARIOGRAM_STATISTICS& s) {
     char buf[256];
-    std::string t;
-    std::snprintf(buf, sizeof buf, "  Nb values     : %lld\n", static_cast<long long>(s.NB_VALUES));
-    t += buf;
-    std::snprintf(buf, sizeof buf, "  Mean          : %.7G\n", static_cast<double>(s.MEAN));
-    t += buf;
-    std::snprintf(buf, sizeof buf, "  Exp. Variance : %.7G\n", static_cast<double>(s.EXP_VARIANCE));
-    t += buf;
-    std::snprintf(buf, sizeof buf, "  Theo. variance: %.7G\n", static_cast<double>(s.THEO_VARIANCE));
-    t += buf;
-    std::snprintf(buf, sizeof buf, "  Min-Max values: %.16G %.16G\n", s.MIN_VALUE, s.MAX_VALUE);
-    t += buf;
-    t += "\n";
-    return t;
+    std::vector<ConsoleLine> lines;
+    const auto add = [&] { lines.push_back({buf, {}, {}}); };
+    std::snprintf(buf, sizeof buf, " Nb values     : %lld", static_cast<long long>(s.NB_VALUES));
+    add();
+    std::snprintf(buf, sizeof buf, " Mean          : %.7G", static_cast<double>(s.MEAN));
+    add();
+    std::snprintf(buf, sizeof buf, " Exp. Variance : %.7G", static_cast<double>(s.EXP_VARIANCE));
+    add();
+    std::snprintf(buf, sizeof buf, " Theo. variance: %.7G", static_cast<double>(s.THEO_VARIANCE));
+    add();
+    std::snprintf(buf, sizeof buf, " Min-Max values: %.16G %.16G", s.MIN_VALUE, s.MAX_VALUE);
+    add();
+    lines.push_back({});  // the empty line after them
+    return lines;
 }
 
 }  // namespace vostik

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/console_lines.h"
+
 namespace vostik {
 
 struct VARIOGRAM_STATISTICS {
@@ -24,10 +26,11 @@ struct VARIOGRAM_STATISTICS {
 VARIOGRAM_STATISTICS VARIOGRAM_STATISTICS_OF(const std::vector<double>& values,
                                              float theo_variance);
 
-// The console lines, each a free-format line (a blank, the label, the
-// values) ending in a newline, and the empty line after them:
+// The console lines, each a text of a label and its values (the free-format
+// line puts its own blank before it), and the empty line after them:
 //  " Nb values     :", " Mean          :", " Exp. Variance :",
-//  " Theo. variance:", " Min-Max values:".
-std::string VARIOGRAM_STATISTICS_TEXT(const VARIOGRAM_STATISTICS& s);
+//  " Theo. variance:", " Min-Max values:". The means and variances show 7
+// significant digits, the smallest and largest value 16.
+std::vector<ConsoleLine> VARIOGRAM_STATISTICS_LINES(const VARIOGRAM_STATISTICS& s);
 
 }  // namespace vostik

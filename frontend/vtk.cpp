@@ -1,8 +1,15 @@
-// Writes K_Dis.vtk from realization 1 of G_Fields.out.
+// Writes K_Dis.vtk from realization 1 of G_Fields.out, and the "Paraview"
+// button that asks for it.
 #include "frontend/vtk.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "frontend/field_text.h"
+#include "frontend/kit/widgets.h"
+#include "frontend/plot_routines.h"
 #include "frontend/read_g_fields.h"
+#include "frontend/shared_state.h"
 #include "frontend/variogram_files.h"
 
 namespace vostik {
@@ -60,6 +67,19 @@ void VTK(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy, 
          const std::filesystem::path& dir) {
     const std::vector<double> values = READ_G_FIELDS(dir / G_FIELDS_FILE, nx, ny, nz, 1);
     WRITE_TEXT_FILE(dir / VTK_FILE, VTK_TEXT(nx, ny, nz, dx, dy, dz, values));
+}
+
+void RUN_PARA() {
+    try {
+        VTK(MYGLOB::NX, MYGLOB::NY, MYGLOB::NZ, MYGLOB::DX, MYGLOB::DY, MYGLOB::DZ);
+    } catch (const GFieldsError& e) {
+        kit::dwgmsg(std::string(e.what()) + "\nK_Dis.vtk not written.");
+        return;
+    } catch (const std::runtime_error& e) {
+        kit::dwgmsg(e.what());
+        return;
+    }
+    kit::dwgmsg("Paraview file K_Dis.vtk saved !");
 }
 
 }  // namespace vostik

@@ -21,7 +21,7 @@ std::string VTK_TEXT(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx
 
 // Reads realization 1 of G_Fields.out in `dir` (see READ_G_FIELDS) and writes
 // K_Dis.vtk there, replacing an earlier one only once the new one is complete.
-// Throws G_FIELDS_ERROR when the realization cannot be read (nothing is
+// Throws GFieldsError when the realization cannot be read (nothing is
 // written) and std::runtime_error when the file cannot be written.
 void VTK(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy, float dz,
          const std::filesystem::path& dir = ".");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "fileio/failure.h"
 #include "fileio/fixed_column_read.h"
@@ -202,4 +204,80 @@ TEST(FreeFormatRead, FromAFileAcrossLines) {
         EXPECT_EQ(e.file(), name);
     }
     CLOSE_ALL_FILES();
+}
+
+TEST(FreeFormatRead, WithoutRaisingTheSameFailuresAreHandedBack) {
+    struct Case {
+        std::string record;
+        int error, item;
+        std::string value, detail;
+    } cases[] = {
+        {"7 1.0 2.0", 24, 4, "", "3 of 6 values found"},
+        {"7 1.0 abc 1 2 3", 59, 3, "abc", "value 3 \"abc\" is not a number"},
+        {"1.5 1 2 3 4 5", 64, 1, "1.5", "value 1 \"1.5\" is not an integer from -2147483648 to 2147483647"},
+        {"7 1e999 1 2 3 4", 64, 2, "1e999", "value 2 \"1e999\" is not a number in range"},
+        {"x*1 1 2 3 4 5", 59, 1, "x*1", "value 1 \"x*1\" is not a number or a repeat count r*value"},
+        {"7 2*zz 1 2 3", 59, 2, "zz", "value 2 \"zz\" is not a number"},
+    };
+    for (const auto& c : cases) {
+        std::int32_t label;
+        double v[5];
+        const FreeReadOutcome o = try_free_format_read(c.record, {label, v[0], v[1], v[2], v[3], v[4]});
+        EXPECT_FALSE(o.ok()) << c.record;
+        EXPECT_EQ(o.error, c.error) << c.record;
+        EXPECT_EQ(o.item, c.item) << c.record;
+        EXPECT_EQ(o.value, c.value) << c.record;
+        EXPECT_EQ(o.detail, c.detail) << c.record;
+        // The raising read says the same after its context.
+        try {
+            FREE_FORMAT_READ(c.record, {label, v[0], v[1], v[2], v[3], v[4]}, "row 1");
+            ADD_FAILURE() << c.record;
+        } catch (const RunTimeError& e) {
+            EXPECT_EQ(e.number(), c.error);
+            EXPECT_EQ(e.detail(), "row 1: " + c.detail);
+        }
+    }
+    std::int32_t n = 0;
+    double x = 0, y = 0;
+    const FreeReadOutcome o = try_free_format_read("3, 1.5d2 /", {n, x, y});
+    EXPECT_TRUE(o.ok());
+    EXPECT_EQ(o.filled, 2);  // the slash leaves y without a value
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(x, 150.0);
+}
+
+TEST(FreeFormatRead, WithoutRaisingSpecialValuesCanBeRefused) {
+    for (const char* special : {"NaN", "inf", "-Infinity"}) {
+        double x = 0;
+        std::int32_t n = 0;
+        EXPECT_TRUE(try_free_format_read(special, {x}).ok()) << special;
+        const FreeReadOutcome o = try_free_format_read(special, {x}, false);
+        EXPECT_EQ(o.error, 59) << special;
+        EXPECT_EQ(o.detail, std::string("value 1 \"") + special + "\" is not a number");
+        EXPECT_EQ(try_free_format_read(special, {n}, false).error, 59) << special;
+    }
+    double x = 0;
+    EXPECT_TRUE(try_free_format_read("0.15+101", {x}, false).ok());  // exponent without its letter
+    EXPECT_EQ(x, 0.15e101);
+}
+
+TEST(FreeFormatRead, WithoutRaisingAcrossTheLinesOfASource) {
+    const std::vector<std::string> lines = {"4", "", "5, 6 dropped", "7"};
+    std::size_t next = 1;
+    const NextLine next_line = [&](std::string_view& line) {
+        if (next >= lines.size()) return false;
+        line = lines[next++];
+        return true;
+    };
+    std::int32_t a = 0, b = 0, c = 0;
+    EXPECT_TRUE(try_free_format_read(lines[0], {a, b, c}, true, next_line).ok());
+    EXPECT_EQ(a, 4);
+    EXPECT_EQ(b, 5);
+    EXPECT_EQ(c, 6);
+    EXPECT_EQ(next, 3u);  // the rest of the last line is dropped
+    next = 4;  // the last line is handed over first, the source has no more
+    const FreeReadOutcome o = try_free_format_read(lines[3], {a, b}, true, next_line);
+    EXPECT_EQ(o.error, 24);
+    EXPECT_EQ(o.filled, 1);
+    EXPECT_EQ(o.detail, "1 of 2 values found");
 }

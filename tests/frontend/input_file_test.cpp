@@ -136,8 +136,8 @@ TEST(ReadProjectFile, WrittenProjectsReadBackForEveryModel) {
 
         PROJECT_PARAMETERS r;  // a previous project's model slots
         r.MATERN_SHAPE = 9.0f; r.MATERN_SCALE = 9.0f; r.HURST = 0.9f; r.UPPER_CUT = 99.0f;
-        std::string error;
-        ASSERT_TRUE(READ_PROJECT_FILE("case.proj", r, error)) << error;
+        std::string error, detail;
+        ASSERT_TRUE(READ_PROJECT_FILE("case.proj", r, error, detail)) << error;
         EXPECT_EQ(r.NX, 40); EXPECT_EQ(r.NY, 20); EXPECT_EQ(r.NZ, 3);
         EXPECT_EQ(r.XMAX, 100.0f); EXPECT_EQ(r.YMAX, 80.0f); EXPECT_EQ(r.ZMAX, 1.5f);
         EXPECT_EQ(r.NB_MEAS, 2);
@@ -172,8 +172,8 @@ TEST(ReadProjectFile, FreeFormValues) {
     write_file("free.proj", lines);
     PROJECT_PARAMETERS r;
     r.NUGGET = 0.125f;
-    std::string error;
-    ASSERT_TRUE(READ_PROJECT_FILE("free.proj", r, error)) << error;
+    std::string error, detail;
+    ASSERT_TRUE(READ_PROJECT_FILE("free.proj", r, error, detail)) << error;
     EXPECT_EQ(r.NX, 40); EXPECT_EQ(r.NY, 20); EXPECT_EQ(r.NZ, 3);
     EXPECT_EQ(r.DX, 2.5f); EXPECT_EQ(r.DY, 2.5f); EXPECT_EQ(r.DZ, 1.0f);
     EXPECT_EQ(r.SILL, 2.0f); EXPECT_EQ(r.NUGGET, 0.125f);
@@ -184,39 +184,66 @@ TEST(ReadProjectFile, FailuresLeaveTheProjectAndNameTheLine) {
     TempDir tmp;
     PROJECT_PARAMETERS w = checked_project(1);
     const auto good = INPUT_FILE_LINES(w, 5);
-    const struct { const char* what; int line; std::string text; bool truncate; std::string error; } cases[] = {
+    // The error names the file, the line and what was expected; the detail is
+    // the file layer's account of the value it could not read.
+    const struct {
+        const char* what; int line; std::string text; bool truncate; std::string error; std::string detail;
+    } cases[] = {
         {"letters", 3, "        40        ab         1", false,
-         "Project file bad.proj, line 3: \"ab\" is not a whole number (NX, NY, NZ)"},
+         "Project file bad.proj, line 3: \"ab\" is not a whole number (NX, NY, NZ)",
+         "value 2 \"ab\" is not a number"},
         {"asterisks", 6, "     2.500**********     0.100", false,
-         "Project file bad.proj, line 6: \"2.500**********\" is not a number (DX, DY, DZ)"},
+         "Project file bad.proj, line 6: \"2.500**********\" is not a number (DX, DY, DZ)",
+         "value 1 \"2.500**********\" is not a number or a repeat count r*value"},
         {"real for integer", 12, "       1.5", false,
-         "Project file bad.proj, line 12: \"1.5\" is not a whole number (COV_TYPE)"},
+         "Project file bad.proj, line 12: \"1.5\" is not a whole number (COV_TYPE)",
+         "value 1 \"1.5\" is not an integer from -2147483648 to 2147483647"},
         {"nan", 15, "nan 0 0", false,
-         "Project file bad.proj, line 15: \"nan\" is not a number (SILL, NUGGET, SHAPE_PARAM)"},
+         "Project file bad.proj, line 15: \"nan\" is not a number (SILL, NUGGET, SHAPE_PARAM)",
+         "value 1 \"nan\" is not a number"},
+        {"infinity", 15, "1 Infinity 0", false,
+         "Project file bad.proj, line 15: \"Infinity\" is not a number (SILL, NUGGET, SHAPE_PARAM)",
+         "value 2 \"Infinity\" is not a number"},
+        {"beyond single precision", 18, "1e39 1 1 1", false,
+         "Project file bad.proj, line 18: \"1e39\" is too large (a1, a2, a3, a1_lower)",
+         "value 1 \"1e39\" is not a single-precision number in range"},
         {"too large", 25, "9999999999 1", false,
-         "Project file bad.proj, line 25: \"9999999999\" is too large (NMC, seed)"},
+         "Project file bad.proj, line 25: \"9999999999\" is too large (NMC, seed)",
+         "value 1 \"9999999999\" is not an integer from -2147483648 to 2147483647"},
+        {"bad repeat count", 25, "x*3 1", false,
+         "Project file bad.proj, line 25: \"x*3\" is not a number (NMC, seed)",
+         "value 1 \"x*3\" is not a number or a repeat count r*value"},
+        {"values missing", 3, "40 20", true,
+         "Project file bad.proj ends after line 3: values of NX, NY, NZ are missing",
+         "2 of 3 values found"},
         {"short", 20, "", true,
-         "Project file bad.proj ends after line 19: the line of theta_1, theta_2, theta_3 is missing"},
+         "Project file bad.proj ends after line 19: the line of theta_1, theta_2, theta_3 is missing", ""},
         {"empty", 0, "", true,
-         "Project file bad.proj ends after line 0: the line of NX, NY, NZ is missing"},
+         "Project file bad.proj ends after line 0: the line of NX, NY, NZ is missing", ""},
     };
     for (const auto& c : cases) {
         auto lines = good;
-        if (c.truncate) lines.resize(static_cast<std::size_t>(c.line > 0 ? c.line - 1 : 0));
-        else lines[static_cast<std::size_t>(c.line - 1)] = c.text;
+        if (c.truncate) {
+            // The file ends before line `line`, or with `text` as that line.
+            lines.resize(static_cast<std::size_t>(c.line > 0 ? c.line - 1 : 0));
+            if (!c.text.empty()) lines.push_back(c.text);
+        } else {
+            lines[static_cast<std::size_t>(c.line - 1)] = c.text;
+        }
         write_file("bad.proj", lines);
         PROJECT_PARAMETERS r;
         r.NX = 77; r.SILL = 3.0f; r.COV_TYPE = 4;
-        std::string error;
-        EXPECT_FALSE(READ_PROJECT_FILE("bad.proj", r, error)) << c.what;
+        std::string error, detail;
+        EXPECT_FALSE(READ_PROJECT_FILE("bad.proj", r, error, detail)) << c.what;
         EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_EQ(detail, c.detail) << c.what;
         EXPECT_EQ(r.NX, 77) << c.what;
         EXPECT_EQ(r.SILL, 3.0f) << c.what;
         EXPECT_EQ(r.COV_TYPE, 4) << c.what;
     }
     PROJECT_PARAMETERS r;
-    std::string error;
-    EXPECT_FALSE(READ_PROJECT_FILE("missing.proj", r, error));
+    std::string error, detail;
+    EXPECT_FALSE(READ_PROJECT_FILE("missing.proj", r, error, detail));
     EXPECT_EQ(error, "Project file missing.proj not found in the working directory");
     EXPECT_FALSE(std::filesystem::exists("missing.proj"));  // not created
 }

@@ -68,7 +68,7 @@ TEST(MapLayer, LayerOneAndTheLevels) {
     SCREEN_LEVELS(m);
     EXPECT_EQ(m.STEP, 0.0f);
     EXPECT_EQ(m.ZLV[14], 2.5f);
-    EXPECT_THROW(READ_MAP_LAYER(2, 2, 2, 2.0f, 4.0f, 3), G_FIELDS_ERROR);
+    EXPECT_THROW(READ_MAP_LAYER(2, 2, 2, 2.0f, 4.0f, 3), GFieldsError);
     std::filesystem::current_path(old);
     std::filesystem::remove_all(dir);
 }

@@ -93,7 +93,7 @@ TEST(FormText, FixedWidthWhenTheValueFits) {
 TEST(ProjectSummary, ReopenedAndRunForms) {
     PROJECT_PARAMETERS p;
     NEW_PROJECT_DEFAULTS(p, 5);
-    auto texts = [](const std::vector<CONSOLE_LINE>& lines) {
+    auto texts = [](const std::vector<ConsoleLine>& lines) {
         std::vector<std::string> t;
         for (const auto& l : lines) t.push_back(l.text);
         return t;

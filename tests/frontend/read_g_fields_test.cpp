@@ -19,7 +19,7 @@ protected:
     std::string error_of(std::int32_t nx, std::int32_t ny, std::int32_t nz, std::int32_t r) {
         try {
             READ_G_FIELDS(file_, nx, ny, nz, r);
-        } catch (const G_FIELDS_ERROR& e) {
+        } catch (const GFieldsError& e) {
             return e.what();
         }
         return "";
@@ -84,8 +84,17 @@ TEST_F(ReadGFields, FaultyFilesAreRefused) {
         {h + line(1, 1, 1.0) + line(1, 2, 2.0) + line(1, 3, 3.0), 2, 1,
          "continues with cell 3, but the grid has 2 cells"},
         {h + line(1, 1, 1.0) + "         1         2    x.5\r\n", 2, 1, "line 4: expected a realization number"},
+        // The file layer's account of the value follows on the next line.
+        {h + line(1, 1, 1.0) + "         1         2    x.5\r\n", 2, 1, "\nvalue 3 \"x.5\" is not a number."},
         {h + line(1, 1, 1.0) + "         1         2\r\n", 2, 1, "line 4: expected"},
+        {h + line(1, 1, 1.0) + "         1         2\r\n", 2, 1, "\n2 of 3 values found."},
         {h + line(1, 1, 1.0) + "         1       2.5  1.0\r\n", 2, 1, "line 4: expected"},
+        {h + line(1, 1, 1.0) + "         1,,  1.0\r\n", 2, 1, "\n2 of 3 values given."},
+        // A value the generator wrote as NaN or Infinity is no value of a map.
+        {h + line(1, 1, 1.0) + "         1         2                           NaN\r\n", 2, 1,
+         "line 4: expected a realization number, a cell number and a value, found"},
+        {h + line(1, 1, 1.0) + "         1         2                      Infinity\r\n", 2, 1,
+         "value 3 \"Infinity\" is not a number"},
     };
     for (const Case& c : cases) {
         std::ofstream(file_, std::ios::binary | std::ios::trunc) << c.content;

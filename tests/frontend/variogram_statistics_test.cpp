@@ -37,13 +37,15 @@ TEST(VariogramStatistics, ValuesAndLines) {
     EXPECT_EQ(st.NB_VALUES, 4);
     EXPECT_EQ(st.MEAN, 2.5f);
     EXPECT_FLOAT_EQ(st.EXP_VARIANCE, 1.25f);
-    EXPECT_EQ(VARIOGRAM_STATISTICS_TEXT(st),
-              "  Nb values     : 4\n"
-              "  Mean          : 2.5\n"
-              "  Exp. Variance : 1.25\n"
-              "  Theo. variance: 2.5\n"
-              "  Min-Max values: 1 4\n"
-              "\n");
+    // Texts only: the free-format line adds its blank in front.
+    std::vector<std::string> texts;
+    for (const ConsoleLine& l : VARIOGRAM_STATISTICS_LINES(st)) {
+        EXPECT_TRUE(l.reals.empty() && l.counts.empty());
+        texts.push_back(l.text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{" Nb values     : 4", " Mean          : 2.5",
+                                               " Exp. Variance : 1.25", " Theo. variance: 2.5",
+                                               " Min-Max values: 1 4", ""}));
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST(Vtk, RowsOfEightAndCountsInFull) {
 
 TEST(Vtk, ExportsRealizationOneAndRefusesAMissingFile) {
     const auto dir = test::scratch_dir("vtk");
-    EXPECT_THROW(VTK(2, 1, 1, 1.0f, 1.0f, 1.0f, dir), G_FIELDS_ERROR);
+    EXPECT_THROW(VTK(2, 1, 1, 1.0f, 1.0f, 1.0f, dir), GFieldsError);
     EXPECT_FALSE(std::filesystem::exists(dir / "G_Fields.out"));
     EXPECT_FALSE(std::filesystem::exists(dir / "K_Dis.vtk"));
     test::write_g_fields(dir / "G_Fields.out", {{1.0, 2.0}, {3.0, 4.0}});

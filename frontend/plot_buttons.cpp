@@ -1,8 +1,11 @@
-// "VarioG" and the variogram computation behind it and behind "Next Vario".
-#include <cstdio>
+// The plot buttons: "VarioG" and "2D Map" on the form, "Next Vario" and
+// "Next Map" beside a plot, and the variogram computation behind the two
+// variogram buttons. The map and the variogram buttons are twins: the first
+// shows realization 1, the next one realization after realization up to NMC.
 #include <stdexcept>
 #include <string>
 
+#include "frontend/console_lines.h"
 #include "frontend/generator_outcome.h"
 #include "frontend/kit/widgets.h"
 #include "frontend/plot_routines.h"
@@ -14,11 +17,44 @@
 
 namespace vostik {
 
+namespace {
+
+// "2D Map" and "VarioG": the plot of realization 1 in `mode`, the other mode
+// off.
+void first_realization(bool& mode, bool& other_mode, std::int32_t& counter, void (*plot)()) {
+    mode = true;
+    other_mode = false;
+    counter = 1;
+    plot();
+}
+
+// "Next Map" and "Next Vario": the plot of the next realization; past the
+// last one, the message `past_last`, the count back to 1 and the mode off.
+void next_realization(bool& mode, std::int32_t& counter, const char* past_last, void (*plot)()) {
+    if (counter >= MYGLOB::NMC) {  // the next one would be past NMC
+        kit::dwgmsg(past_last);
+        counter = 1;
+        mode = false;
+        return;
+    }
+    ++counter;
+    plot();
+}
+
+}  // namespace
+
+void MAP_PLOT() { first_realization(MYDATA::MAP_MODE, MYDATA::VARIO_MODE, MYDATA::MAP_COUNTER, PLOT2D); }
+
 void PLOT_COVARIANCE() {
-    MYDATA::MAP_MODE = false;
-    MYDATA::VARIO_MODE = true;
-    MYDATA::VARIO_COUNTER = 1;
-    COVARIANCE();
+    first_realization(MYDATA::VARIO_MODE, MYDATA::MAP_MODE, MYDATA::VARIO_COUNTER, COVARIANCE);
+}
+
+void CHANGE_PLOT() {
+    next_realization(MYDATA::MAP_MODE, MYDATA::MAP_COUNTER, "Exceed the number of simulations. ", PLOT2D);
+}
+
+void CHANGE_COVPLOT() {
+    next_realization(MYDATA::VARIO_MODE, MYDATA::VARIO_COUNTER, "Exceed the number of variograms. ", COVARIANCE);
 }
 
 void COVARIANCE() {
@@ -46,9 +82,7 @@ void COVARIANCE() {
     int bar = 0;
     const float n_cells = static_cast<float>(static_cast<double>(grid.NX) * grid.NY * grid.NZ);
     const auto on_read = [&](const VARIOGRAM_STATISTICS& st) {
-        const std::string text = VARIOGRAM_STATISTICS_TEXT(st);
-        std::fputs(text.c_str(), stdout);
-        std::fflush(stdout);
+        PRINT_CONSOLE_LINES(VARIOGRAM_STATISTICS_LINES(st));
         kit::swgwin(350, 70, 75, 90);
         const int box = kit::wgbas(MYDATA::WINDOW_IDS.MAIN_FORM, "VERT");
         kit::swgclr(0.0f, 0.0f, 1.0f, "PBAR");
@@ -61,7 +95,7 @@ void COVARIANCE() {
     VARIOGRAM_RUN run;
     try {
         run = RUN_VARIOGRAM(".", grid, model, MYDATA::VARIO_COUNTER, file_name, on_read, progress);
-    } catch (const G_FIELDS_ERROR& e) {
+    } catch (const GFieldsError& e) {
         kit::dwgmsg(std::string(e.what()) + "\nNo variogram computed.");
         return;
     } catch (const std::invalid_argument& e) {
@@ -70,8 +104,7 @@ void COVARIANCE() {
     }
 
     MYDATA::VARIO_COMPUTED = true;
-    std::printf(" %s\n", EXP_VG_HEADER);
-    std::fflush(stdout);
+    PRINT_CONSOLE_TEXT(EXP_VG_HEADER);
     if (!run.write_error.empty()) kit::dwgmsg(run.write_error);
 
     const EXPERIMENTAL_VARIOGRAM_RESULT& e = run.experimental;

@@ -1,19 +1,19 @@
-#include "engine/float_mode.h"
+#include "fileio/float_mode.h"
 
 #if defined(__SSE__) || defined(__x86_64__)
 #include <xmmintrin.h>
 #endif
 
-namespace vostik {
+namespace vostik::fileio {
 
-void SET_FLOAT_MODE() {
+void set_float_mode() {
 #if defined(__SSE__) || defined(__x86_64__)
-    // Bit 15: flush to zero; bit 6: denormals are zero.
+    // Bit 15 of the control register: flush to zero; bit 6: denormals are zero.
     _mm_setcsr(_mm_getcsr() | 0x8040u);
 #endif
 }
 
-std::uint32_t CURRENT_FLOAT_MODE() {
+std::uint32_t current_float_mode() {
 #if defined(__SSE__) || defined(__x86_64__)
     return _mm_getcsr();
 #else
@@ -21,7 +21,7 @@ std::uint32_t CURRENT_FLOAT_MODE() {
 #endif
 }
 
-void APPLY_FLOAT_MODE(std::uint32_t mode) {
+void apply_float_mode(std::uint32_t mode) {
 #if defined(__SSE__) || defined(__x86_64__)
     _mm_setcsr(mode);
 #else
@@ -29,4 +29,4 @@ void APPLY_FLOAT_MODE(std::uint32_t mode) {
 #endif
 }
 
-}  // namespace vostik
+}  // namespace vostik::fileio

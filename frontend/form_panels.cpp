@@ -1,12 +1,11 @@
-// The mesh panel of the parameter form: the names of the six grid values in
-// one column and their value fields in the next.
+// Two panels of the parameter form: the mesh panel (the names of the six grid
+// values in one column and their value fields in the next) and the button
+// column.
+#include "frontend/kit/plot.h"
 #include "frontend/kit/widgets.h"
+#include "frontend/plot_routines.h"
 #include "frontend/project_routines.h"
 #include "frontend/shared_state.h"
-#if __has_include("frontend/kit/plot.h")
-#include "frontend/kit/plot.h"
-#define VOSTIK_HAVE_PLOT_KIT 1
-#endif
 
 namespace vostik {
 
@@ -20,10 +19,8 @@ void MESH_PANEL() {
     // Names column.
     kit::swgwin(10, 10, 120, 300);
     win.MESH_NAMES = kit::wgbas(win.PANEL_PARENT, "VERT");
-#ifdef VOSTIK_HAVE_PLOT_KIT
     // No plot is open here: the kit only warns about the level.
     kit::erase();
-#endif
     kit::wgtxt(win.MESH_NAMES, " Mesh Par.");  // in the font left by the window or the last form
     kit::swgfnt(" Arial ", 16);
     for (const std::string& name : MYDATA::CL1) kit::wgtxt(win.MESH_NAMES, name);
@@ -40,6 +37,25 @@ void MESH_PANEL() {
     ids.NY = kit::wgtxt(win.MESH_VALUES, FORM_COUNT_TEXT(MYGLOB::NY));
     ids.ZMAX = kit::wgtxt(win.MESH_VALUES, FORM_REAL_TEXT(MYGLOB::ZMAX));
     ids.NZ = kit::wgtxt(win.MESH_VALUES, FORM_COUNT_TEXT(MYGLOB::NZ));
+}
+
+void BUTTON_COLUMN() {
+    MYDATA::WindowIds& win = MYDATA::WINDOW_IDS;
+    kit::swgwin(250, 10, 80, 100);
+    win.BUTTON_COLUMN = kit::wgbas(win.PANEL_PARENT, "VERT");
+    const int col = win.BUTTON_COLUMN;
+
+    kit::swgclr(1.0f, 0.0f, 0.0f, "FORE");
+    kit::wglab(col, "  ");
+    kit::swgcbk(kit::wgpbut(col, "Vostik"), RUN_QZ);
+
+    kit::swgclr(0.0f, 0.0f, 1.0f, "FORE");
+    kit::swgcbk(kit::wgpbut(col, "VarioG"), PLOT_COVARIANCE);
+    kit::swgcbk(kit::wgpbut(col, "2D Map"), MAP_PLOT);
+    kit::swgcbk(kit::wgpbut(col, "Paraview"), RUN_PARA);
+
+    kit::swgclr(0.0f, 0.0f, 0.0f, "FORE");
+    kit::wgquit(col);
 }
 
 }  // namespace vostik
