@@ -4,7 +4,7 @@
 
 namespace vostik {
 
-double BOX_MULLER_NORMAL(MinstdGenerator& generator) {
+double box_muller_normal(MinstdGenerator& generator) {
     const double u1 = generator.MINSTD_UNIFORM(0);
     const double u2 = generator.MINSTD_UNIFORM(0);
     // u1 lies in (0, 1], so the root is of a number >= 0 (exactly 0 for u1 = 1).

@@ -9,6 +9,6 @@ namespace vostik {
 // returns sqrt(0 - (ln u1 + ln u1)) * cos(2 pi u2) in double precision.
 // Each call takes exactly two draws; the sine branch is not used. The caller
 // multiplies the result by the standard deviation of the error.
-double BOX_MULLER_NORMAL(MinstdGenerator& generator);
+double box_muller_normal(MinstdGenerator& generator);
 
 }  // namespace vostik

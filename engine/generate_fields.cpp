@@ -14,28 +14,28 @@
 
 namespace vostik {
 
-double DATA_MEAN_OF(std::int32_t NB_MEAS, const double* values) {
+double data_mean_of(std::int32_t NB_MEAS, const double* values) {
     const std::int32_t c = NB_MEAS > 0 ? NB_MEAS : 1;
     double mean = 0.0;
     for (std::int32_t i = 0; i < c; ++i) mean += values[i] / static_cast<double>(c);
     return mean;
 }
 
-std::int64_t PROGRESS_STEP(std::int64_t K) {
+std::int64_t progress_step(std::int64_t K) {
     const double decades = std::ceil(std::log10(static_cast<double>(std::max<std::int64_t>(K, 10))));
     std::int64_t step = 1;
     for (int e = 1; e < static_cast<int>(decades); ++e) step *= 10;
     return step;
 }
 
-std::string PROGRESS_LINE(std::int32_t PROCESS_ID, std::int32_t r, std::int32_t K) {
+std::string progress_line(std::int32_t PROCESS_ID, std::int32_t r, std::int32_t K) {
     return fileio::INTERNAL_WRITE([&](fileio::TextRecordWriter& w) {
         w.LITERAL("process ").INTEGER_FIELD(3, PROCESS_ID).LITERAL(": field n. ");
         w.INTEGER_FIELD(20, r).LITERAL(" out of ").INTEGER_FIELD(20, K);
     });
 }
 
-std::int32_t MODEL_CODE_OF(std::int32_t COV_TYPE) {
+std::int32_t model_code_of(std::int32_t COV_TYPE) {
     switch (COV_TYPE) {
         case 1: return 2;
         case 3: return 1;
@@ -70,7 +70,7 @@ void FieldGenerator::GENERATE_FIELDS(
     // and a copy of the coordinates.
     std::vector<double> error_matrix(static_cast<std::size_t>(m) * m);
     UNPACK_SYMMETRIC(error_matrix.data(), MEASUREMENT_COV, NB_MEAS);
-    const double data_mean = DATA_MEAN_OF(NB_MEAS, values);
+    const double data_mean = data_mean_of(NB_MEAS, values);
     std::vector<double> coords(static_cast<std::size_t>(m) * 3);
     for (std::int32_t col = 0; col < 3; ++col)
         for (std::int32_t i = 0; i < m; ++i)
@@ -85,8 +85,8 @@ void FieldGenerator::GENERATE_FIELDS(
     // With more than one thread the realizations run side by side, to the
     // same results. A run that stops in its first realization (an unknown
     // model or Y scheme) takes the one-by-one loop.
-    const int threads = REALIZATION_THREADS(K);
-    if (threads > 1 && MODEL_CODE_OF(COV_TYPE) != 0 && Y_SCHEME <= 2 && (Y_SCHEME <= 0 || Y_FIELDS)) {
+    const int threads = realization_threads(K);
+    if (threads > 1 && model_code_of(COV_TYPE) != 0 && Y_SCHEME <= 2 && (Y_SCHEME <= 0 || Y_FIELDS)) {
         RealizationInputs in;
         in.NB_MEAS = NB_MEAS, in.NX = NX, in.NY = NY, in.NZ = NZ, in.COV_TYPE = COV_TYPE;
         in.Y_SCHEME = Y_SCHEME, in.PROCESS_ID = PROCESS_ID;
@@ -112,17 +112,17 @@ void FieldGenerator::GENERATE_FIELDS(
     }
 
     std::vector<double> G_WORK(static_cast<std::size_t>(cells)), Y_WORK(static_cast<std::size_t>(cells));
-    const std::int64_t P = PROGRESS_STEP(K);
+    const std::int64_t P = progress_step(K);
     std::vector<float> perturbed_single(static_cast<std::size_t>(m));
     std::vector<float> coords_single(static_cast<std::size_t>(m) * 3);
 
     for (std::int64_t r = 1; r <= K; ++r) {
         if (r % P == 0) {
-            messages_.console_line(PROGRESS_LINE(PROCESS_ID, static_cast<std::int32_t>(r),
+            messages_.console_line(progress_line(PROCESS_ID, static_cast<std::int32_t>(r),
                                                  static_cast<std::int32_t>(K)));
         }
         for (std::int32_t i = 0; i < m; ++i) {
-            const double g = BOX_MULLER_NORMAL(minstd_);
+            const double g = box_muller_normal(minstd_);
             const double variance = error_matrix[static_cast<std::size_t>(i) * m + i];
             perturbed[static_cast<std::size_t>(i)] = (values[i] - data_mean) + std::sqrt(variance) * g;
         }
@@ -179,7 +179,7 @@ void CONFIGURE_REALIZATION(RealizationSimulator& s, AdditiveGenerator& additive,
 
     // The additive generator: word 1 is the realization's seed, then a
     // warm-up of 1000 discarded draws.
-    additive.ADDITIVE_SEED(REALIZATION_SEED);
+    additive.set_seed(REALIZATION_SEED);
     for (int i = 0; i < 1000; ++i) (void)additive.ADDITIVE_UNIFORM();
 
     // The search: an ellipsoid of six correlation lengths with the model's
@@ -194,7 +194,7 @@ void CONFIGURE_REALIZATION(RealizationSimulator& s, AdditiveGenerator& additive,
     settings.search_angles = {theta_1, theta_2, theta_3};
 
     // The covariance model.
-    const std::int32_t code = MODEL_CODE_OF(COV_TYPE);
+    const std::int32_t code = model_code_of(COV_TYPE);
     if (code == 0) {
         const std::string text = "Please select a valid covariance model";
         messages.console_free_format(text);

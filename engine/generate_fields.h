@@ -16,14 +16,14 @@ namespace vostik {
 
 // The data mean: every value divided by c = max(NB_MEAS, 1) before it is
 // added, in double precision (with NB_MEAS <= 0 the one value of the table).
-double DATA_MEAN_OF(std::int32_t NB_MEAS, const double* values);
+double data_mean_of(std::int32_t NB_MEAS, const double* values);
 
 // The progress step: 1 for up to 10 realizations, 10 for 11 to 100, 100 for
 // 101 to 1000, and so on.
-std::int64_t PROGRESS_STEP(std::int64_t K);
+std::int64_t progress_step(std::int64_t K);
 
 // The progress line of realization r out of K.
-std::string PROGRESS_LINE(std::int32_t PROCESS_ID, std::int32_t r, std::int32_t K);
+std::string progress_line(std::int32_t PROCESS_ID, std::int32_t r, std::int32_t K);
 
 // One run's generator: the additive generator (its words carry from one
 // realization to the next), the table and template built by the first
@@ -42,7 +42,7 @@ public:
     // holding the coordinates along y, x and z; MEASUREMENT_COV: the packed
     // error covariance of order NB_MEAS (its diagonal is used); values: R
     // measured values. NMC is not used. Prints a progress line at every
-    // PROGRESS_STEP-th realization. Throws SimulationStop for an unknown
+    // progress_step-th realization. Throws SimulationStop for an unknown
     // COV_TYPE or Y_SCHEME, after its console message.
     void GENERATE_FIELDS(std::int32_t first, std::int32_t last, double SILL, double NUGGET,
                          double SHAPE_PARAM, double a1, double a2, double a3, double a1_lower,
@@ -91,7 +91,7 @@ public:
     // The number of threads that realizations run on: the threading
     // runtime's count (the machine's cores unless OMP_NUM_THREADS limits
     // it), at most one per realization.
-    static int REALIZATION_THREADS(std::int64_t K);
+    static int realization_threads(std::int64_t K);
 
 private:
     // Realizations 1 .. K side by side on `threads` threads, each from its
@@ -123,6 +123,6 @@ void CONFIGURE_REALIZATION(RealizationSimulator& s, AdditiveGenerator& additive,
 
 // The model code of an input COV_TYPE (1 exponential -> 2, 3 spherical -> 1,
 // 4 Gaussian -> 3, 5 Matern -> 6, 6 and 7 TPV -> 7 and 8); 0 for any other.
-std::int32_t MODEL_CODE_OF(std::int32_t COV_TYPE);
+std::int32_t model_code_of(std::int32_t COV_TYPE);
 
 }  // namespace vostik

@@ -35,7 +35,7 @@ SimulationMessages buffering_messages(std::vector<BufferedLine>& lines) {
 
 }  // namespace
 
-int FieldGenerator::REALIZATION_THREADS(std::int64_t K) {
+int FieldGenerator::realization_threads(std::int64_t K) {
     const std::int64_t available = std::max(omp_get_max_threads(), 1);
     return static_cast<int>(std::clamp<std::int64_t>(K, 1, available));
 }
@@ -47,7 +47,7 @@ void FieldGenerator::GENERATE_FIELDS_SIDE_BY_SIDE(const RealizationInputs& in, i
     // Every realization's start, in one pass in realization order.
     RealizationStreams streams(minstd_, additive_.state(), in.NB_MEAS, cells, in.Y_SCHEME,
                                in.values, in.error_variances.data(), in.DATA_MEAN);
-    const std::vector<REALIZATION_START> starts = REALIZATION_STARTS(streams, K);
+    const std::vector<RealizationStart> starts = realization_starts(streams, K);
 
     auto single = [](const std::vector<double>& v) {
         std::vector<float> f(v.size());
@@ -55,7 +55,7 @@ void FieldGenerator::GENERATE_FIELDS_SIDE_BY_SIDE(const RealizationInputs& in, i
         return f;
     };
     auto configure = [&](RealizationSimulator& s, AdditiveGenerator& additive,
-                         const SimulationMessages& messages, const REALIZATION_START& start) {
+                         const SimulationMessages& messages, const RealizationStart& start) {
         const std::vector<float> perturbed = single(start.perturbed);
         CONFIGURE_REALIZATION(s, additive, messages, start.REALIZATION_SEED, in.NB_MEAS, in.NX,
                               in.NY, in.NZ, in.DX, in.DY, in.DZ, in.NUGGET, in.theta_1,
@@ -76,7 +76,7 @@ void FieldGenerator::GENERATE_FIELDS_SIDE_BY_SIDE(const RealizationInputs& in, i
     // Realizations finish in any order; their console and run-log lines go
     // out in realization order, each realization's progress line first, and
     // nothing of a realization after one that failed.
-    const std::int64_t P = PROGRESS_STEP(K);
+    const std::int64_t P = progress_step(K);
     std::vector<std::vector<BufferedLine>> lines(static_cast<std::size_t>(K));
     std::vector<std::exception_ptr> errors(static_cast<std::size_t>(K));
     std::vector<char> finished(static_cast<std::size_t>(K), 0);
@@ -89,7 +89,7 @@ void FieldGenerator::GENERATE_FIELDS_SIDE_BY_SIDE(const RealizationInputs& in, i
             const auto r = static_cast<std::size_t>(next_out);
             try {
                 if ((next_out + 1) % P == 0) {
-                    messages_.console_line(PROGRESS_LINE(in.PROCESS_ID,
+                    messages_.console_line(progress_line(in.PROCESS_ID,
                                                          static_cast<std::int32_t>(next_out + 1),
                                                          static_cast<std::int32_t>(K)));
                 }
@@ -129,7 +129,7 @@ void FieldGenerator::GENERATE_FIELDS_SIDE_BY_SIDE(const RealizationInputs& in, i
             const auto ur = static_cast<std::size_t>(r);
             if (r < first_failed.load()) {
                 try {
-                    const REALIZATION_START& start = starts[ur];
+                    const RealizationStart& start = starts[ur];
                     MinstdGenerator minstd = start.minstd;
                     AdditiveGenerator additive(start.additive);
                     const SimulationMessages messages = buffering_messages(lines[ur]);

@@ -37,7 +37,7 @@ std::int32_t MinstdGenerator::MINSTD_INTEGER() {
     return state_ % 32768;
 }
 
-void MinstdGenerator::MINSTD_SKIP(std::uint64_t steps) {
+void MinstdGenerator::skip(std::uint64_t steps) {
     if (steps == 0) return;
     state_ = MINSTD_NEXT(state_);  // any 32-bit state lands in 1 .. 2^31 - 1
     constexpr std::uint64_t m = 2147483647;

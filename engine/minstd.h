@@ -23,7 +23,7 @@ public:
     // remembered seed stays), in O(log steps) operations: after the first
     // step the state is in 1 .. 2^31 - 1 and each further step multiplies
     // it by 48271 modulo 2^31 - 1.
-    void MINSTD_SKIP(std::uint64_t steps);
+    void skip(std::uint64_t steps);
 
     std::int32_t state() const { return state_; }
     std::int32_t remembered_seed() const { return seed_; }

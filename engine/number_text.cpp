@@ -4,7 +4,7 @@
 
 namespace vostik {
 
-std::string NUMBER_TEXT(double v) {
+std::string number_text(double v) {
     char buf[40];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);

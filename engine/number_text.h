@@ -5,6 +5,6 @@ namespace vostik {
 
 // The shortest text of `v` that reads back as the same value ("0.1", "2.5",
 // "1e+30"), for the values that messages quote.
-std::string NUMBER_TEXT(double v);
+std::string number_text(double v);
 
 }  // namespace vostik

@@ -58,13 +58,13 @@ void READ_MEASUREMENTS(std::string_view name, std::int32_t row_width, std::int64
         for (int c = 0; c < 5; ++c) {
             if (!std::isfinite(v[c]))
                 throw fileio::ProgramStop(INPUT_REFUSED_STATUS,
-                                          where + ": " + names[c] + " is " + NUMBER_TEXT(v[c]) +
+                                          where + ": " + names[c] + " is " + number_text(v[c]) +
                                               "; a finite number is needed\nThe previous run's "
                                               "output files are kept.");
         }
         if (i < nb_meas && v[4] < 0)
             throw fileio::ProgramStop(INPUT_REFUSED_STATUS,
-                                      where + ": the error variance is " + NUMBER_TEXT(v[4]) +
+                                      where + ": the error variance is " + number_text(v[4]) +
                                           "; it must be 0 or more\nThe previous run's output "
                                           "files are kept.");
         for (int c = 0; c < 5; ++c)

@@ -6,7 +6,7 @@
 #include "engine/box_muller.h"
 #include "engine/minstd.h"
 
-using vostik::BOX_MULLER_NORMAL;
+using vostik::box_muller_normal;
 using vostik::MinstdGenerator;
 
 // The first error draw of a run seeded 48271 (input seed 0 or 1), written out
@@ -18,7 +18,7 @@ TEST(BoxMuller, CosineBranchOfTwoUniformDraws) {
     const double u2 =
         static_cast<double>(MinstdGenerator::MINSTD_NEXT(MinstdGenerator::MINSTD_NEXT(48271))) / 2147483647.0;
     const double expect = std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
-    const double got = BOX_MULLER_NORMAL(g);
+    const double got = box_muller_normal(g);
     EXPECT_NEAR(got, expect, 1e-14);
     EXPECT_EQ(got, std::sqrt(0.0 - (std::log(u1) + std::log(u1))) * std::cos(u2 * 6.283185307179586));
     // Exactly two draws were taken.
@@ -29,7 +29,7 @@ TEST(BoxMuller, CosineBranchOfTwoUniformDraws) {
 TEST(BoxMuller, UniformOneGivesZero) {
     MinstdGenerator g;
     g.MINSTD_SEED(2147483647);
-    const double got = BOX_MULLER_NORMAL(g);
+    const double got = box_muller_normal(g);
     EXPECT_EQ(got, 0.0);
 }
 
@@ -40,7 +40,7 @@ TEST(BoxMuller, SampleMoments) {
     const int n = 200000;
     double sum = 0.0, sum2 = 0.0, sum4 = 0.0;
     for (int i = 0; i < n; ++i) {
-        const double x = BOX_MULLER_NORMAL(g);
+        const double x = box_muller_normal(g);
         sum += x;
         sum2 += x * x;
         sum4 += x * x * x * x;

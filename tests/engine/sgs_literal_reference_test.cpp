@@ -312,7 +312,7 @@ struct Reference {
         for (int r = 1; r <= in.nmc; ++r) {
             std::vector<double> pert(static_cast<std::size_t>(m));
             for (int i = 0; i < m; ++i) {
-                const double g = BOX_MULLER_NORMAL(minstd);
+                const double g = box_muller_normal(minstd);
                 pert[static_cast<std::size_t>(i)] = (in.rows[static_cast<std::size_t>(i * 5 + 3)] - mean) +
                                                     std::sqrt(in.rows[static_cast<std::size_t>(i * 5 + 4)]) * g;
             }
@@ -322,7 +322,7 @@ struct Reference {
             NX = in.nx, NY = in.ny, NZ = in.nz;
             DX = static_cast<float>(in.dx), DY = static_cast<float>(in.dy), DZ = static_cast<float>(in.dz);
             x0 = DX * 0.5f, y0 = DY * 0.5f, z0 = DZ * 0.5f;
-            additive.ADDITIVE_SEED(seed);
+            additive.set_seed(seed);
             for (int i = 0; i < 1000; ++i) (void)additive.ADDITIVE_UNIFORM();
             const float a1 = static_cast<float>(in.a1), a2 = static_cast<float>(in.a2), a3 = static_cast<float>(in.a3);
             const float R = 6.0f * a1;
@@ -331,7 +331,7 @@ struct Reference {
             search_angle[0] = static_cast<float>(in.t1), search_angle[1] = static_cast<float>(in.t2),
             search_angle[2] = static_cast<float>(in.t3);
             model.STRUCTURE_COUNT = 1;
-            model.MODEL_CODE = MODEL_CODE_OF(in.cov_type);
+            model.MODEL_CODE = model_code_of(in.cov_type);
             model.theta_1 = search_angle[0], model.theta_2 = search_angle[1], model.theta_3 = search_angle[2];
             model.a1 = a1;
             model.RATIO_2 = a2 / std::max(a1, 1e-20f), model.RATIO_3 = a3 / std::max(a1, 1e-20f);

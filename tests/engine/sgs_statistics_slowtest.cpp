@@ -51,7 +51,7 @@ Ensemble simulate(const ModelCase& m, int nx, int ny, int nz, int nmc, int seed,
         values[static_cast<std::size_t>(i)] = data[static_cast<std::size_t>(i)].value;
         cov[static_cast<std::size_t>((i + 1) * (i + 2) / 2 - 1)] = data[static_cast<std::size_t>(i)].variance;
     }
-    e.data_mean = DATA_MEAN_OF(nb, values.data());
+    e.data_mean = data_mean_of(nb, values.data());
     e.G.resize(static_cast<std::size_t>(e.cells() * nmc));
     e.Y.resize(e.G.size());
     MinstdGenerator minstd;

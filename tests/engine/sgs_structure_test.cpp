@@ -428,7 +428,7 @@ RunResult run_fields(const RunInput& in) {
 }
 
 TEST(GenerateFields, ProgressLines) {
-    EXPECT_EQ(PROGRESS_LINE(0, 7, 25),
+    EXPECT_EQ(progress_line(0, 7, 25),
               "process   0: field n.                    7 out of                   25");
     struct Case {
         int K;
@@ -444,7 +444,7 @@ TEST(GenerateFields, ProgressLines) {
         in.nmc = c.K;
         const RunResult r = run_fields(in);
         std::vector<std::string> want;
-        for (int at : c.at) want.push_back(PROGRESS_LINE(0, at, c.K));
+        for (int at : c.at) want.push_back(progress_line(0, at, c.K));
         EXPECT_EQ(r.console, want) << "K = " << c.K;
     }
 }
@@ -461,9 +461,9 @@ TEST(GenerateFields, NoRealizationDrawsNothing) {
 
 TEST(GenerateFields, DataMean) {
     const double v[] = {1.0, 2.0, 4.0};
-    EXPECT_EQ(DATA_MEAN_OF(3, v), 1.0 / 3 + 2.0 / 3 + 4.0 / 3);
-    EXPECT_EQ(DATA_MEAN_OF(0, v), 1.0);
-    EXPECT_EQ(DATA_MEAN_OF(-2, v), 1.0);
+    EXPECT_EQ(data_mean_of(3, v), 1.0 / 3 + 2.0 / 3 + 4.0 / 3);
+    EXPECT_EQ(data_mean_of(0, v), 1.0);
+    EXPECT_EQ(data_mean_of(-2, v), 1.0);
 }
 
 TEST(GenerateFields, NoMeasurementsShiftByTheTableRow) {
@@ -582,7 +582,7 @@ TEST(GenerateFields, UnknownModelOrSchemeStops) {
             EXPECT_EQ(std::string(e.what()), "Please select a valid covariance model");
             EXPECT_EQ(e.status(), 0);
         }
-        EXPECT_EQ(console, (std::vector<std::string>{PROGRESS_LINE(0, 1, 5),
+        EXPECT_EQ(console, (std::vector<std::string>{progress_line(0, 1, 5),
                                                      " Please select a valid covariance model"}));
     }
 
