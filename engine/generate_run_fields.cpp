@@ -55,12 +55,10 @@ void GENERATE_RUN_FIELDS(EngineRun& run) {
 
     // 15. Every realization, 1 to NMC.
     FieldGenerator generator(run.minstd);
-    generator.GENERATE_FIELDS(1, p.NMC, p.SILL, p.NUGGET, p.SHAPE_PARAM, p.a1, p.a2, p.a3,
-                              p.a1_lower, p.DX, p.DY, p.DZ, p.theta_1, p.theta_2, p.theta_3,
-                              p.COV_TYPE, p.NB_MEAS, static_cast<std::int32_t>(n), p.NX, p.NY,
-                              p.NZ, p.NMC, run.measurement_column(1), run.MEASUREMENT_COV.data(),
-                              run.measurement_column(4), PROCESS_ID, run.G_FIELDS.data(),
-                              with_y ? run.Y_FIELDS.data() : nullptr, p.Y_SCHEME, p.alpha);
+    const MeasurementInputs measurements{run.measurement_column(1), run.MEASUREMENT_COV.data(),
+                                         run.measurement_column(4)};
+    generator.GENERATE_FIELDS(1, p.NMC, p, measurements, static_cast<std::int32_t>(n), PROCESS_ID,
+                              run.G_FIELDS.data(), with_y ? run.Y_FIELDS.data() : nullptr);
 }
 
 }  // namespace vostik

@@ -27,7 +27,6 @@ float measurement_distance(float cx, float cy, float cz, float x, float y, float
 
 void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
                                                 std::int32_t Y_SCHEME, double alpha,
-                                                std::int32_t /*realization*/,
                                                 SimulationTables& tables, MinstdGenerator& minstd,
                                                 AdditiveGenerator& additive,
                                                 const SimulationMessages& messages) {

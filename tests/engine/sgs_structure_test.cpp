@@ -400,6 +400,21 @@ struct RunInput {
     int run_seed = 48271;
 };
 
+InputParameters parameters_of(const RunInput& in) {
+    InputParameters p;
+    p.NX = in.nx, p.NY = in.ny, p.NZ = in.nz;
+    p.DX = in.dx, p.DY = in.dy, p.DZ = in.dz;
+    p.NB_MEAS = in.nb_meas;
+    p.COV_TYPE = in.cov_type;
+    p.SILL = in.sill, p.NUGGET = in.nugget, p.SHAPE_PARAM = in.shape;
+    p.a1 = in.a1, p.a2 = in.a2, p.a3 = in.a3, p.a1_lower = in.a1_lower;
+    p.theta_1 = in.t1, p.theta_2 = in.t2, p.theta_3 = in.t3;
+    p.NMC = in.nmc;
+    p.Y_SCHEME = in.y_scheme;
+    p.alpha = in.alpha;
+    return p;
+}
+
 RunResult run_fields(const RunInput& in) {
     RunResult out;
     const int R = std::max(in.nb_meas, 1);
@@ -419,11 +434,8 @@ RunResult run_fields(const RunInput& in) {
     m.console = [&](std::string_view t) { out.console.emplace_back(t); };
     m.run_log = [&](std::string_view t) { out.log.emplace_back(t); };
     FieldGenerator gen(minstd, m);
-    gen.GENERATE_FIELDS(1, in.nmc, in.sill, in.nugget, in.shape, in.a1, in.a2, in.a3, in.a1_lower,
-                        in.dx, in.dy, in.dz, in.t1, in.t2, in.t3, in.cov_type, in.nb_meas,
-                        static_cast<std::int32_t>(N), in.nx, in.ny, in.nz, in.nmc, coords.data(),
-                        cov.data(), values.data(), 0, out.G.data(), out.Y.data(), in.y_scheme,
-                        in.alpha);
+    gen.GENERATE_FIELDS(1, in.nmc, parameters_of(in), {coords.data(), cov.data(), values.data()},
+                        static_cast<std::int32_t>(N), 0, out.G.data(), out.Y.data());
     return out;
 }
 
@@ -454,8 +466,11 @@ TEST(GenerateFields, NoRealizationDrawsNothing) {
     minstd.MINSTD_SEED(777);
     FieldGenerator gen(minstd, SimulationMessages{});
     double v = 3.0, c = 0.0, coords[3] = {0, 0, 0};
-    gen.GENERATE_FIELDS(1, 0, 1, 0, 0, 1, 1, 1, 0, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, coords, &c, &v,
-                        0, nullptr, nullptr, 0, 1.0);
+    RunInput in;
+    in.nx = in.ny = 1;
+    in.nugget = 0, in.shape = 0, in.a1 = in.a2 = in.a3 = 1;
+    in.nmc = 0, in.nb_meas = 1, in.alpha = 1.0;
+    gen.GENERATE_FIELDS(1, 0, parameters_of(in), {coords, &c, &v}, 1, 0, nullptr, nullptr);
     EXPECT_EQ(minstd.state(), 777);
 }
 
@@ -575,8 +590,10 @@ TEST(GenerateFields, UnknownModelOrSchemeStops) {
         FieldGenerator gen(minstd, m);
         std::vector<double> G(125), Y(125), c(3), v(1), cov;
         try {
-            gen.GENERATE_FIELDS(1, 5, 1, 0.1, 0, 2, 2, 2, 0, 1, 1, 1, 0, 0, 0, 2, 0, 25, 5, 5, 1, 5,
-                                c.data(), cov.data(), v.data(), 0, G.data(), Y.data(), 0, 1.0);
+            RunInput in;
+            in.nugget = 0.1, in.shape = 0, in.cov_type = 2, in.nmc = 5, in.alpha = 1.0;
+            gen.GENERATE_FIELDS(1, 5, parameters_of(in), {c.data(), cov.data(), v.data()}, 25, 0,
+                                G.data(), Y.data());
             ADD_FAILURE() << "no stop";
         } catch (const SimulationStop& e) {
             EXPECT_EQ(std::string(e.what()), "Please select a valid covariance model");
@@ -600,8 +617,10 @@ TEST(GenerateFields, UnknownModelOrSchemeStops) {
         std::vector<double> G(50), Y(50), c(3), v(1), cov;
         bool stopped = false;
         try {
-            gen.GENERATE_FIELDS(1, 2, 1, 0.1, 0, 2, 2, 2, 0, 1, 1, 1, 0, 0, 0, 1, 0, 25, 5, 5, 1, 2,
-                                c.data(), cov.data(), v.data(), 0, G.data(), Y.data(), scheme, 1.0);
+            RunInput in;
+            in.nugget = 0.1, in.shape = 0, in.nmc = 2, in.y_scheme = scheme, in.alpha = 1.0;
+            gen.GENERATE_FIELDS(1, 2, parameters_of(in), {c.data(), cov.data(), v.data()}, 25, 0,
+                                G.data(), Y.data());
         } catch (const SimulationStop&) {
             stopped = true;
         }
