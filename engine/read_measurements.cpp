@@ -3,8 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/free_unit.h"
-#include "engine/number_text.h"
+#include "fileio/number_parse.h"
 #include "engine/read_data_line.h"
 #include "engine/validate_input.h"
 #include "fileio/failure.h"
@@ -17,7 +16,7 @@ namespace vostik {
 void READ_MEASUREMENTS(std::string_view name, std::int32_t row_width, std::int64_t R,
                        std::vector<double>& table, std::int32_t nb_meas) {
     fileio::RoutineScope scope("READ_MEASUREMENTS", __FILE__);
-    const int unit = FREE_UNIT();
+    const int unit = fileio::FREE_UNIT();
     fileio::TextFile& f = fileio::OPEN_TEXT_FILE(unit, name, fileio::FileStatus::OLD);
     const std::string file = f.name();
     const std::int64_t skipped = 2 + row_width;
@@ -58,13 +57,13 @@ void READ_MEASUREMENTS(std::string_view name, std::int32_t row_width, std::int64
         for (int c = 0; c < 5; ++c) {
             if (!std::isfinite(v[c]))
                 throw fileio::ProgramStop(INPUT_REFUSED_STATUS,
-                                          where + ": " + names[c] + " is " + number_text(v[c]) +
+                                          where + ": " + names[c] + " is " + fileio::number_text(v[c]) +
                                               "; a finite number is needed\nThe previous run's "
                                               "output files are kept.");
         }
         if (i < nb_meas && v[4] < 0)
             throw fileio::ProgramStop(INPUT_REFUSED_STATUS,
-                                      where + ": the error variance is " + number_text(v[4]) +
+                                      where + ": the error variance is " + fileio::number_text(v[4]) +
                                           "; it must be 0 or more\nThe previous run's output "
                                           "files are kept.");
         for (int c = 0; c < 5; ++c)

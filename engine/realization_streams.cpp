@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/box_muller.h"
+#include "engine/minstd.h"
 
 namespace vostik {
 

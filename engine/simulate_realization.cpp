@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/cell_index.h"
+#include "engine/sgs_records.h"
 #include "engine/inverse_normal.h"
 #include "engine/random_path.h"
 #include "fileio/routine_trace.h"

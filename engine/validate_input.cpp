@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/alpha_tag.h"
-#include "engine/number_text.h"
+#include "fileio/number_parse.h"
 #include "fileio/failure.h"
 
 namespace vostik {
@@ -54,26 +54,26 @@ std::vector<std::string> INPUT_PROBLEMS(const InputParameters& p) {
         add("NB_MEAS is " + std::to_string(p.NB_MEAS) +
             "; the number of measurements must be 0 or more");
     if (p.Y_SCHEME > 0 && !ALPHA_TAG_FITS(p.alpha))
-        add("alpha is " + number_text(p.alpha) +
+        add("alpha is " + fileio::number_text(p.alpha) +
             "; with a Y field alpha enters the Y file names with 2 decimals in 4 characters, "
             "so it must lie above -0.995 and below 9.995");
     if (!(p.a1 > 0))
-        add("a1 is " + number_text(p.a1) + "; the correlation length a1 must be greater than 0");
+        add("a1 is " + fileio::number_text(p.a1) + "; the correlation length a1 must be greater than 0");
     if (p.COV_TYPE == 5 && !(p.SHAPE_PARAM > 0))
-        add("SHAPE_PARAM is " + number_text(p.SHAPE_PARAM) +
+        add("SHAPE_PARAM is " + fileio::number_text(p.SHAPE_PARAM) +
             "; the Matern shape parameter (COV_TYPE 5) must be greater than 0");
     if (p.COV_TYPE == 6 && !(p.SHAPE_PARAM > 0 && p.SHAPE_PARAM < 1))
-        add("SHAPE_PARAM is " + number_text(p.SHAPE_PARAM) +
+        add("SHAPE_PARAM is " + fileio::number_text(p.SHAPE_PARAM) +
             "; 2H of the TPV with exponential modes (COV_TYPE 6) must lie between 0 and 1, "
             "both excluded (Hurst exponent H between 0 and 0.5)");
     if (p.COV_TYPE == 7 && !(p.SHAPE_PARAM > 0 && p.SHAPE_PARAM < 2))
-        add("SHAPE_PARAM is " + number_text(p.SHAPE_PARAM) +
+        add("SHAPE_PARAM is " + fileio::number_text(p.SHAPE_PARAM) +
             "; 2H of the TPV with Gaussian modes (COV_TYPE 7) must lie between 0 and 2, "
             "both excluded (Hurst exponent H between 0 and 1)");
     // A negative lower cut-off length makes every TPV covariance not-a-number;
     // 0 means no lower cut-off.
     if ((p.COV_TYPE == 6 || p.COV_TYPE == 7) && !(p.a1_lower >= 0))
-        add("a1_lower is " + number_text(p.a1_lower) +
+        add("a1_lower is " + fileio::number_text(p.a1_lower) +
             "; the lower cut-off length of a TPV model (COV_TYPE 6 or 7) must be 0 or more");
     return out;
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/box_muller.h"
 #include "engine/minstd.h"
 
 using vostik::box_muller_normal;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/additive_uniform.h"
-#include "engine/box_muller.h"
 #include "engine/minstd.h"
 #include "engine/realization_streams.h"
 

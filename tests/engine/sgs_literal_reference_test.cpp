@@ -17,7 +17,6 @@
 #include "covariance/covariance_model.h"
 #include "covariance/rotation.h"
 #include "engine/additive_uniform.h"
-#include "engine/box_muller.h"
 #include "engine/generate_fields.h"
 #include "engine/inverse_normal.h"
 #include "engine/minstd.h"

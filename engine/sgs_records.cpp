@@ -1,4 +1,4 @@
-#include "engine/cell_index.h"
+#include "engine/sgs_records.h"
 
 namespace vostik {
 
