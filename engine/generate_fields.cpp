@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
-#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -27,6 +26,13 @@ constexpr int ADDITIVE_WARM_UP_DRAWS = 1000;
 
 // The search ellipsoid reaches this many correlation lengths.
 constexpr float SEARCH_RADIUS_IN_CORRELATION_LENGTHS = 6.0f;
+
+// The neighbour count configuration asks for; the simulation caps it at what
+// a kriging system holds.
+constexpr std::int32_t UNCAPPED_NEIGHBOUR_COUNT = 10000;
+
+// The kriging type of the settings: simple kriging with mean 0.
+constexpr std::int32_t SIMPLE_KRIGING = 0;
 
 // A line one realization writes, kept until the realizations before it have
 // written theirs.
@@ -296,24 +302,7 @@ void FieldGenerator::build_tables(const RealizationInputs& in, const Realization
 void CONFIGURE_REALIZATION(RealizationSimulator& s, AdditiveGenerator& additive,
                            const SimulationMessages& messages, const RealizationInputs& in,
                            std::int32_t REALIZATION_SEED, const double* perturbed) {
-    // The grid; the first cell's centre lies half a cell from the origin.
-    GRID_DEFINITION& grid = s.grid;
-    grid.x0 = in.DX * 0.5f;
-    grid.y0 = in.DY * 0.5f;
-    grid.z0 = in.DZ * 0.5f;
-    grid.NX = in.NX;
-    grid.NY = in.NY;
-    grid.NZ = in.NZ;
-    grid.DX = in.DX;
-    grid.DY = in.DY;
-    grid.DZ = in.DZ;
-    const std::int64_t nxy = static_cast<std::int64_t>(in.NX) * in.NY;
-    const std::int64_t n = nxy * in.NZ;
-    if (in.NX < 0 || in.NY < 0 || in.NZ < 0 || n > std::numeric_limits<std::int32_t>::max()) {
-        throw std::invalid_argument("CONFIGURE_AND_SIMULATE: grid size outside the 32-bit cell count");
-    }
-    grid.NXY = static_cast<std::int32_t>(nxy);
-    grid.N = static_cast<std::int32_t>(n);
+    s.grid = grid_definition(in.NX, in.NY, in.NZ, in.DX, in.DY, in.DZ);
 
     // The additive generator: word 1 is the realization's seed, then a
     // warm-up of discarded draws.
@@ -327,9 +316,9 @@ void CONFIGURE_REALIZATION(RealizationSimulator& s, AdditiveGenerator& additive,
     const float radius = reach * in.a1;
     settings.search_radius_sq = radius * radius;
     settings.search_ratios = {(reach * in.a2) / radius, (reach * in.a3) / radius};
-    s.search.max_found = 10000;
+    s.search.max_found = UNCAPPED_NEIGHBOUR_COUNT;
     settings.COARSE_GRID_LEVELS = 3;
-    settings.kriging_type = 0;
+    settings.kriging_type = SIMPLE_KRIGING;
     settings.search_angles = {in.theta_1, in.theta_2, in.theta_3};
 
     // The covariance model.

@@ -26,11 +26,12 @@ void GENERATE_RUN_FIELDS(EngineRun& run) {
     fileio::RoutineScope scope("GENERATE_RUN_FIELDS", __FILE__);
     const InputParameters& p = run.input;
 
-    // 13. One second of wall-clock time.
+    // One second of wall-clock time before the realizations; being a pause,
+    // it adds nothing to the CPU time that the run log reports.
     if (run.env.pause) run.env.pause(1.0);
 
-    // 14. G_FIELDS, then Y_FIELDS. Without a Y field (Y_SCHEME <= 0) no
-    //     output reads Y_FIELDS, so it is not held.
+    // G_FIELDS, then Y_FIELDS. Without a Y field (Y_SCHEME <= 0) no
+    // output reads Y_FIELDS, so it is not held.
     const std::int64_t n = run.N > 0 ? run.N : 0;
     const std::int64_t k = p.NMC > 0 ? p.NMC : 0;
     const bool with_y = p.Y_SCHEME > 0;
@@ -53,7 +54,7 @@ void GENERATE_RUN_FIELDS(EngineRun& run) {
         std::vector<double>().swap(run.Y_FIELDS);
     }
 
-    // 15. Every realization, 1 to NMC.
+    // Every realization, 1 to NMC.
     FieldGenerator generator(run.minstd);
     const MeasurementInputs measurements{run.measurement_column(1), run.MEASUREMENT_COV.data(),
                                          run.measurement_column(4)};

@@ -29,6 +29,12 @@ struct GRID_DEFINITION {
     }
 };
 
+// The grid of NX x NY x NZ cells of size DX x DY x DZ, the centre of its
+// first cell half a cell from the origin. Throws std::invalid_argument when a
+// count is negative or the cell count does not fit in 32 bits.
+GRID_DEFINITION grid_definition(std::int32_t NX, std::int32_t NY, std::int32_t NZ, float DX,
+                                float DY, float DZ);
+
 // The cell of a coordinate along one grid axis. n: cells along the axis;
 // origin: centre of the axis's first cell; size: cell size. index =
 // trunc((x - origin)/size + 1.5) in single precision, clamped to 1..n; inside

@@ -1,4 +1,4 @@
-// Steps 13 to 15 of the run: pause, realization arrays, generation.
+// The generation part of a run: pause, realization arrays, generation.
 #include <gtest/gtest.h>
 
 #include <vector>
