@@ -184,8 +184,9 @@ void FieldGenerator::GENERATE_FIELDS(std::int32_t first, std::int32_t last,
                                                              static_cast<std::int32_t>(K)));
                     }
                 } catch (...) {
-                    // The realization had not begun: the generators stand
-                    // where the one before it left them.
+                    // A progress line goes out before its realization's
+                    // draws: the generators stand where the realization
+                    // before it left them.
                     const GeneratorStates before =
                         next_out == 0 ? GeneratorStates{minstd_, additive_.state()}
                                       : GeneratorStates{starts[r - 1].after_path, starts[r].additive};
