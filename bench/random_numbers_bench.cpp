@@ -22,7 +22,7 @@ BENCHMARK(BM_MinstdUniform);
 // The normal draw of a cell: one additive draw through the inverse normal.
 void BM_AdditiveInverseNormal(benchmark::State& state) {
     vostik::AdditiveGenerator g;
-    g.ADDITIVE_SEED(12345);
+    g.set_seed(12345);
     for (auto _ : state) {
         double u = g.ADDITIVE_UNIFORM();
         benchmark::DoNotOptimize(vostik::INVERSE_NORMAL(u));
@@ -32,9 +32,9 @@ BENCHMARK(BM_AdditiveInverseNormal);
 
 void BM_AdditiveSkip(benchmark::State& state) {
     vostik::AdditiveGenerator g;
-    g.ADDITIVE_SEED(12345);
+    g.set_seed(12345);
     for (auto _ : state) {
-        g.ADDITIVE_SKIP(1000000007ull);
+        g.skip(1000000007ull);
         benchmark::DoNotOptimize(g.state());
     }
 }

@@ -19,18 +19,27 @@ void realization(benchmark::State& state, int nx, int ny, int nz) {
     std::vector<double> G(static_cast<std::size_t>(n)), Y(static_cast<std::size_t>(n));
     vostik::MinstdGenerator minstd;
     minstd.MINSTD_SEED(48271);
-    vostik::FieldGenerator gen(minstd, vostik::SimulationMessages{});
-    std::int32_t seed = 1;
-    auto one = [&](std::int32_t r) {
-        gen.CONFIGURE_AND_SIMULATE(seed, 0, nx, ny, nz, 1.0f, 1.0f, 1.0f, 0.01f, 0.0f, 0.0f, 0.0f, 1,
-                                   1.0f, 0.0f, 10.0f, 10.0f, 10.0f, 0.0f, nullptr, nullptr, G.data(),
-                                   Y.data(), 0, 1.0, r);
-        seed = seed % 32768 + 1;
+    const vostik::SimulationMessages quiet;
+    vostik::FieldGenerator gen(minstd, quiet);
+    vostik::InputParameters p;
+    p.NX = nx, p.NY = ny, p.NZ = nz;
+    p.DX = p.DY = p.DZ = 1.0;
+    p.COV_TYPE = 1;
+    p.SILL = 1.0, p.NUGGET = 0.01;
+    p.a1 = p.a2 = p.a3 = 10.0;
+    p.alpha = 1.0;
+    const vostik::RealizationInputs in = vostik::realization_inputs(p, nullptr);
+    vostik::RealizationSimulator simulator;
+    vostik::AdditiveGenerator additive;
+    vostik::RealizationStart start;
+    start.REALIZATION_SEED = 1;
+    auto one = [&] {
+        gen.CONFIGURE_AND_SIMULATE(simulator, in, start, minstd, additive, quiet, G.data(), Y.data());
+        start.REALIZATION_SEED = start.REALIZATION_SEED % 32768 + 1;
     };
-    one(1);  // builds the table and template
-    std::int32_t r = 2;
+    one();  // builds the table and template
     for (auto _ : state) {
-        one(r++);
+        one();
         benchmark::DoNotOptimize(G.data());
     }
     state.counters["cells/s"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),

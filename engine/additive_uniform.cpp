@@ -50,12 +50,12 @@ double AdditiveGenerator::ADDITIVE_UNIFORM() {
     return static_cast<double>(w[kWords - 1]) * 9.313225746154785e-10;  // 2^-30
 }
 
-void AdditiveGenerator::ADDITIVE_SEED(std::int32_t value) {
+void AdditiveGenerator::set_seed(std::int32_t value) {
     check_word(value, 1);
     state_.words[0] = value;
 }
 
-void AdditiveGenerator::ADDITIVE_SKIP(std::uint64_t draws) {
+void AdditiveGenerator::skip(std::uint64_t draws) {
     if (draws == 0) return;
     // (1 - x)^-draws by repeated squaring of (1 - x)^-1 = 1 + x + x^2 + ...
     Series power{};

@@ -10,7 +10,7 @@
 // coefficients of W(x) = w1 + w2 x + ... + w16 x^15, one draw multiplies W by
 // 1/(1 - x) modulo x^16 (and the coefficients modulo 2^30). So n draws
 // multiply by (1 - x)^-n, whose coefficient of x^d is C(n + d - 1, d); this
-// lets ADDITIVE_SKIP jump a stream ahead without drawing.
+// lets skip() jump a stream ahead without drawing.
 #include <array>
 #include <cstdint>
 
@@ -39,11 +39,11 @@ public:
 
     // Word 1 (the seed) becomes value; the other words stay. Throws
     // std::invalid_argument when value lies outside [0, 2^30).
-    void ADDITIVE_SEED(std::int32_t value);
+    void set_seed(std::int32_t value);
 
     // Advances the words as `draws` calls of ADDITIVE_UNIFORM would, in
     // O(16^2 log draws) operations.
-    void ADDITIVE_SKIP(std::uint64_t draws);
+    void skip(std::uint64_t draws);
 
     const ADDITIVE_GENERATOR_STATE& state() const { return state_; }
 

@@ -1,41 +1,83 @@
 #include "engine/generate_fields.h"
 
+#include <omp.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <limits>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "engine/box_muller.h"
+#include "fileio/float_mode.h"
 #include "engine/unpack_symmetric.h"
 #include "fileio/routine_trace.h"
 #include "fileio/text_file.h"
 
 namespace vostik {
 
-double DATA_MEAN_OF(std::int32_t NB_MEAS, const double* values) {
+namespace {
+
+// The 1000 draws that warm the additive generator up after its reseed.
+constexpr int ADDITIVE_WARM_UP_DRAWS = 1000;
+
+// The search ellipsoid reaches this many correlation lengths.
+constexpr float SEARCH_RADIUS_IN_CORRELATION_LENGTHS = 6.0f;
+
+// The neighbour count configuration asks for; the simulation caps it at what
+// a kriging system holds.
+constexpr std::int32_t UNCAPPED_NEIGHBOUR_COUNT = 10000;
+
+// The kriging type of the settings: simple kriging with mean 0.
+constexpr std::int32_t SIMPLE_KRIGING = 0;
+
+// A line one realization writes, kept until the realizations before it have
+// written theirs.
+struct BufferedLine {
+    bool run_log = false;  // false: console
+    std::string text;
+};
+
+SimulationMessages buffering_messages(std::vector<BufferedLine>& lines) {
+    SimulationMessages m;
+    m.console = [&lines](std::string_view text) { lines.push_back({false, std::string(text)}); };
+    m.run_log = [&lines](std::string_view text) { lines.push_back({true, std::string(text)}); };
+    return m;
+}
+
+// Where both generators stand at some point of the run.
+struct GeneratorStates {
+    MinstdGenerator minstd;
+    ADDITIVE_GENERATOR_STATE additive;
+};
+
+}  // namespace
+
+double data_mean_of(std::int32_t NB_MEAS, const double* values) {
     const std::int32_t c = NB_MEAS > 0 ? NB_MEAS : 1;
     double mean = 0.0;
     for (std::int32_t i = 0; i < c; ++i) mean += values[i] / static_cast<double>(c);
     return mean;
 }
 
-std::int64_t PROGRESS_STEP(std::int64_t K) {
+std::int64_t progress_step(std::int64_t K) {
     const double decades = std::ceil(std::log10(static_cast<double>(std::max<std::int64_t>(K, 10))));
     std::int64_t step = 1;
     for (int e = 1; e < static_cast<int>(decades); ++e) step *= 10;
     return step;
 }
 
-std::string PROGRESS_LINE(std::int32_t PROCESS_ID, std::int32_t r, std::int32_t K) {
+std::string progress_line(std::int32_t PROCESS_ID, std::int32_t r, std::int32_t K) {
     return fileio::INTERNAL_WRITE([&](fileio::TextRecordWriter& w) {
         w.LITERAL("process ").INTEGER_FIELD(3, PROCESS_ID).LITERAL(": field n. ");
         w.INTEGER_FIELD(20, r).LITERAL(" out of ").INTEGER_FIELD(20, K);
     });
 }
 
-std::int32_t MODEL_CODE_OF(std::int32_t COV_TYPE) {
+std::int32_t model_code_of(std::int32_t COV_TYPE) {
     switch (COV_TYPE) {
         case 1: return 2;
         case 3: return 1;
@@ -47,179 +89,268 @@ std::int32_t MODEL_CODE_OF(std::int32_t COV_TYPE) {
     }
 }
 
+RealizationInputs realization_inputs(const InputParameters& p, const double* coordinates) {
+    RealizationInputs in;
+    in.NB_MEAS = p.NB_MEAS, in.NX = p.NX, in.NY = p.NY, in.NZ = p.NZ;
+    in.COV_TYPE = p.COV_TYPE, in.Y_SCHEME = p.Y_SCHEME;
+    in.DX = static_cast<float>(p.DX), in.DY = static_cast<float>(p.DY), in.DZ = static_cast<float>(p.DZ);
+    in.NUGGET = static_cast<float>(p.NUGGET);
+    in.theta_1 = static_cast<float>(p.theta_1), in.theta_2 = static_cast<float>(p.theta_2);
+    in.theta_3 = static_cast<float>(p.theta_3);
+    in.SILL = static_cast<float>(p.SILL), in.SHAPE_PARAM = static_cast<float>(p.SHAPE_PARAM);
+    in.a1 = static_cast<float>(p.a1), in.a2 = static_cast<float>(p.a2), in.a3 = static_cast<float>(p.a3);
+    in.a1_lower = static_cast<float>(p.a1_lower);
+    in.alpha = p.alpha;
+    // The caller's table has R = max(NB_MEAS, 1) rows; the realization takes
+    // the NB_MEAS measured ones, column by column.
+    const std::int32_t m = std::max(p.NB_MEAS, 0);
+    const std::int64_t R = std::max(p.NB_MEAS, 1);
+    in.coordinates.resize(static_cast<std::size_t>(m) * 3);
+    for (std::int32_t col = 0; col < 3; ++col)
+        for (std::int32_t i = 0; i < m; ++i)
+            in.coordinates[static_cast<std::size_t>(i + col * m)] =
+                static_cast<float>(coordinates[i + col * R]);
+    return in;
+}
+
 FieldGenerator::FieldGenerator(MinstdGenerator& minstd, SimulationMessages messages)
     : minstd_(minstd), messages_(std::move(messages)) {}
 
-void FieldGenerator::GENERATE_FIELDS(
-    std::int32_t first, std::int32_t last, double SILL, double NUGGET, double SHAPE_PARAM,
-    double a1, double a2, double a3, double a1_lower, double DX, double DY, double DZ,
-    double theta_1, double theta_2, double theta_3, std::int32_t COV_TYPE, std::int32_t NB_MEAS,
-    std::int32_t N, std::int32_t NX, std::int32_t NY, std::int32_t NZ, std::int32_t /*NMC*/,
-    const double* coordinates, const double* MEASUREMENT_COV, const double* values,
-    std::int32_t PROCESS_ID, double* G_FIELDS, double* Y_FIELDS, std::int32_t Y_SCHEME,
-    double alpha) {
+int FieldGenerator::realization_threads(std::int64_t K) {
+    const std::int64_t available = std::max(omp_get_max_threads(), 1);
+    return static_cast<int>(std::clamp<std::int64_t>(K, 1, available));
+}
+
+void FieldGenerator::GENERATE_FIELDS(std::int32_t first, std::int32_t last,
+                                     const InputParameters& p,
+                                     const MeasurementInputs& measurements, std::int32_t N,
+                                     std::int32_t PROCESS_ID, double* G_FIELDS, double* Y_FIELDS) {
     fileio::RoutineScope scope("GENERATE_FIELDS", __FILE__);
     const std::int64_t cells = std::max<std::int64_t>(N, 0);
-    if (cells != static_cast<std::int64_t>(std::max(NX, 0)) * std::max(NY, 0) * std::max(NZ, 0)) {
+    if (cells != static_cast<std::int64_t>(std::max(p.NX, 0)) * std::max(p.NY, 0) * std::max(p.NZ, 0)) {
         throw std::invalid_argument("GENERATE_FIELDS: N differs from NX*NY*NZ");
     }
-    const std::int32_t m = std::max(NB_MEAS, 0);
-    const std::int32_t R = std::max(NB_MEAS, 1);
+    const std::int32_t m = std::max(p.NB_MEAS, 0);
 
-    // The error variances (the diagonal of the error matrix), the data mean
-    // and a copy of the coordinates.
+    // Only the diagonal of the error matrix is used: each measurement's
+    // error variance.
     std::vector<double> error_matrix(static_cast<std::size_t>(m) * m);
-    UNPACK_SYMMETRIC(error_matrix.data(), MEASUREMENT_COV, NB_MEAS);
-    const double data_mean = DATA_MEAN_OF(NB_MEAS, values);
-    std::vector<double> coords(static_cast<std::size_t>(m) * 3);
-    for (std::int32_t col = 0; col < 3; ++col)
-        for (std::int32_t i = 0; i < m; ++i)
-            coords[static_cast<std::size_t>(i + col * m)] = coordinates[i + static_cast<std::int64_t>(col) * R];
-    std::vector<double> perturbed(static_cast<std::size_t>(m));
+    UNPACK_SYMMETRIC(error_matrix.data(), measurements.MEASUREMENT_COV, p.NB_MEAS);
+    std::vector<double> error_variances(static_cast<std::size_t>(m));
+    for (std::int32_t i = 0; i < m; ++i)
+        error_variances[static_cast<std::size_t>(i)] = error_matrix[static_cast<std::size_t>(i) * m + i];
+    const double data_mean = data_mean_of(p.NB_MEAS, measurements.values);
 
     const std::int64_t K = static_cast<std::int64_t>(last) - first + 1;
     if (K <= 0) return;
     std::fill(G_FIELDS, G_FIELDS + K * cells, 0.0);
     if (Y_FIELDS) std::fill(Y_FIELDS, Y_FIELDS + K * cells, 0.0);
+    const RealizationInputs in = realization_inputs(p, measurements.coordinates);
 
-    // With more than one thread the realizations run side by side, to the
-    // same results. A run that stops in its first realization (an unknown
-    // model or Y scheme) takes the one-by-one loop.
-    const int threads = REALIZATION_THREADS(K);
-    if (threads > 1 && MODEL_CODE_OF(COV_TYPE) != 0 && Y_SCHEME <= 2 && (Y_SCHEME <= 0 || Y_FIELDS)) {
-        RealizationInputs in;
-        in.NB_MEAS = NB_MEAS, in.NX = NX, in.NY = NY, in.NZ = NZ, in.COV_TYPE = COV_TYPE;
-        in.Y_SCHEME = Y_SCHEME, in.PROCESS_ID = PROCESS_ID;
-        in.DX = static_cast<float>(DX), in.DY = static_cast<float>(DY), in.DZ = static_cast<float>(DZ);
-        in.NUGGET = static_cast<float>(NUGGET);
-        in.theta_1 = static_cast<float>(theta_1), in.theta_2 = static_cast<float>(theta_2);
-        in.theta_3 = static_cast<float>(theta_3);
-        in.SILL = static_cast<float>(SILL), in.SHAPE_PARAM = static_cast<float>(SHAPE_PARAM);
-        in.a1 = static_cast<float>(a1), in.a2 = static_cast<float>(a2), in.a3 = static_cast<float>(a3);
-        in.a1_lower = static_cast<float>(a1_lower);
-        in.alpha = alpha;
-        in.coordinates.resize(coords.size());
-        for (std::size_t e = 0; e < coords.size(); ++e) in.coordinates[e] = static_cast<float>(coords[e]);
-        in.values = values;
-        in.error_variances.resize(static_cast<std::size_t>(m));
-        for (std::int32_t i = 0; i < m; ++i)
-            in.error_variances[static_cast<std::size_t>(i)] = error_matrix[static_cast<std::size_t>(i) * m + i];
-        in.DATA_MEAN = data_mean;
-        in.cells = cells, in.K = K;
-        in.G_FIELDS = G_FIELDS, in.Y_FIELDS = Y_FIELDS;
-        GENERATE_FIELDS_SIDE_BY_SIDE(in, threads);
-        return;
+    // Every realization's start, in one pass in realization order.
+    RealizationStreams streams(minstd_, additive_.state(), p.NB_MEAS, cells, p.Y_SCHEME,
+                               measurements.values, error_variances.data(), data_mean);
+    const std::vector<RealizationStart> starts = realization_starts(streams, K);
+
+    // Realizations finish in any order; their console and run-log lines go
+    // out in realization order. A realization's progress line goes out as
+    // soon as every realization before it has put its lines out, before its
+    // own lines; nothing goes out after a realization that failed.
+    const std::int64_t P = progress_step(K);
+    std::vector<std::vector<BufferedLine>> lines(static_cast<std::size_t>(K));
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(K));
+    std::vector<char> finished(static_cast<std::size_t>(K), 0);
+    // The generators where a realization left them (at its failure, too).
+    std::vector<GeneratorStates> ended(static_cast<std::size_t>(K));
+    std::int64_t next_out = 0, progress_out = 0;
+    std::exception_ptr failure;
+    GeneratorStates at_failure{minstd_, additive_.state()};
+    std::atomic<std::int64_t> first_failed{K};
+
+    auto fail_at = [&](std::int64_t r, std::exception_ptr e, const GeneratorStates& states) {
+        failure = std::move(e);
+        at_failure = states;
+        first_failed.store(r);
+    };
+    auto put_out = [&] {  // called under the lock
+        while (!failure && next_out < K) {
+            const auto r = static_cast<std::size_t>(next_out);
+            if (progress_out == next_out) {
+                ++progress_out;
+                try {
+                    if ((next_out + 1) % P == 0) {
+                        messages_.console_line(progress_line(PROCESS_ID,
+                                                             static_cast<std::int32_t>(next_out + 1),
+                                                             static_cast<std::int32_t>(K)));
+                    }
+                } catch (...) {
+                    // A progress line goes out before its realization's
+                    // draws: the generators stand where the realization
+                    // before it left them.
+                    const GeneratorStates before =
+                        next_out == 0 ? GeneratorStates{minstd_, additive_.state()}
+                                      : GeneratorStates{starts[r - 1].after_path, starts[r].additive};
+                    fail_at(next_out, std::current_exception(), before);
+                    return;
+                }
+            }
+            if (!finished[r]) return;
+            try {
+                for (const BufferedLine& l : lines[r]) {
+                    if (l.run_log) {
+                        messages_.run_log_line(l.text);
+                    } else {
+                        messages_.console_line(l.text);
+                    }
+                }
+            } catch (...) {
+                if (!errors[r]) errors[r] = std::current_exception();
+            }
+            lines[r].clear();
+            lines[r].shrink_to_fit();
+            if (errors[r]) {
+                fail_at(next_out, errors[r], ended[r]);
+                return;
+            }
+            ++next_out;
+        }
+    };
+    put_out();
+    if (failure) {
+        minstd_ = at_failure.minstd;
+        additive_ = AdditiveGenerator(at_failure.additive);
+        std::rethrow_exception(failure);
     }
 
-    std::vector<double> G_WORK(static_cast<std::size_t>(cells)), Y_WORK(static_cast<std::size_t>(cells));
-    const std::int64_t P = PROGRESS_STEP(K);
-    std::vector<float> perturbed_single(static_cast<std::size_t>(m));
-    std::vector<float> coords_single(static_cast<std::size_t>(m) * 3);
+    // An unknown model stops every realization in its configuration, before
+    // any table is needed.
+    if (!tables_.built && model_code_of(in.COV_TYPE) != 0) build_tables(in, starts.front());
 
-    for (std::int64_t r = 1; r <= K; ++r) {
-        if (r % P == 0) {
-            messages_.console_line(PROGRESS_LINE(PROCESS_ID, static_cast<std::int32_t>(r),
-                                                 static_cast<std::int32_t>(K)));
-        }
-        for (std::int32_t i = 0; i < m; ++i) {
-            const double g = BOX_MULLER_NORMAL(minstd_);
-            const double variance = error_matrix[static_cast<std::size_t>(i) * m + i];
-            perturbed[static_cast<std::size_t>(i)] = (values[i] - data_mean) + std::sqrt(variance) * g;
-        }
-        const std::int32_t REALIZATION_SEED = minstd_.MINSTD_INTEGER() + 1;
-
-        for (std::int32_t i = 0; i < m; ++i)
-            perturbed_single[static_cast<std::size_t>(i)] = static_cast<float>(perturbed[static_cast<std::size_t>(i)]);
-        for (std::size_t e = 0; e < coords.size(); ++e) coords_single[e] = static_cast<float>(coords[e]);
-
-        CONFIGURE_AND_SIMULATE(REALIZATION_SEED, NB_MEAS, NX, NY, NZ, static_cast<float>(DX),
-                               static_cast<float>(DY), static_cast<float>(DZ),
-                               static_cast<float>(NUGGET), static_cast<float>(theta_1),
-                               static_cast<float>(theta_2), static_cast<float>(theta_3), COV_TYPE,
-                               static_cast<float>(SILL), static_cast<float>(SHAPE_PARAM),
-                               static_cast<float>(a1), static_cast<float>(a2),
-                               static_cast<float>(a3), static_cast<float>(a1_lower),
-                               perturbed_single.data(), coords_single.data(), G_WORK.data(),
-                               Y_WORK.data(), Y_SCHEME, alpha, static_cast<std::int32_t>(r));
-
-        double* g_column = G_FIELDS + (r - 1) * cells;
-        for (std::int64_t i = 0; i < cells; ++i) g_column[i] = G_WORK[static_cast<std::size_t>(i)] + data_mean;
-        if (Y_FIELDS) {
-            double* y_column = Y_FIELDS + (r - 1) * cells;
-            for (std::int64_t i = 0; i < cells; ++i) y_column[i] = Y_WORK[static_cast<std::size_t>(i)] + data_mean;
+    // Each thread holds its realization's value field, flags and path (9
+    // bytes a cell); the path's sort keys (16 bytes a cell) are held by one
+    // thread at a time.
+    std::mutex path_lock;
+    const std::uint32_t mode = fileio::current_float_mode();
+#pragma omp parallel num_threads(realization_threads(K))
+    {
+        fileio::apply_float_mode(mode);
+        RealizationSimulator simulator;  // this thread's records
+        simulator.path_lock = &path_lock;
+        // A Y field asked for but not held is simulated and dropped.
+        std::vector<double> y_dropped;
+        if (!Y_FIELDS && p.Y_SCHEME > 0) y_dropped.resize(static_cast<std::size_t>(cells));
+#pragma omp for schedule(dynamic, 1)
+        for (std::int64_t r = 0; r < K; ++r) {
+            const auto ur = static_cast<std::size_t>(r);
+            if (r < first_failed.load()) {
+                const RealizationStart& start = starts[ur];
+                MinstdGenerator minstd = start.minstd;
+                AdditiveGenerator additive(start.additive);
+                try {
+                    const SimulationMessages messages = buffering_messages(lines[ur]);
+                    double* g = G_FIELDS + r * cells;
+                    double* y = Y_FIELDS ? Y_FIELDS + r * cells : (y_dropped.empty() ? nullptr : y_dropped.data());
+                    CONFIGURE_AND_SIMULATE(simulator, in, start, minstd, additive, messages, g, y);
+                    for (std::int64_t i = 0; i < cells; ++i) g[i] = g[i] + data_mean;
+                    if (Y_FIELDS) {
+                        for (std::int64_t i = 0; i < cells; ++i) y[i] = y[i] + data_mean;
+                    }
+                    // The realization must have taken exactly the draws the
+                    // starts were computed with.
+                    const ADDITIVE_GENERATOR_STATE& expected =
+                        r + 1 == K ? streams.additive() : starts[ur + 1].additive;
+                    if (additive.state() != expected ||
+                        minstd.state() != start.after_path.state() ||
+                        minstd.remembered_seed() != start.after_path.remembered_seed()) {
+                        throw std::logic_error(
+                            "GENERATE_FIELDS: a realization took other draws than its start assumed");
+                    }
+                } catch (...) {
+                    errors[ur] = std::current_exception();
+                    std::int64_t seen = first_failed.load();
+                    while (r < seen && !first_failed.compare_exchange_weak(seen, r)) {
+                    }
+                }
+                ended[ur] = GeneratorStates{minstd, additive.state()};
+            }
+#pragma omp critical(vostik_realization_lines)
+            {
+                finished[ur] = 1;
+                put_out();
+            }
         }
     }
+
+    // Both generators stand where the last realization (or the one that
+    // failed) left them.
+    if (failure) {
+        minstd_ = at_failure.minstd;
+        additive_ = AdditiveGenerator(at_failure.additive);
+        std::rethrow_exception(failure);
+    }
+    minstd_ = streams.minstd();
+    additive_ = AdditiveGenerator(streams.additive());
+}
+
+void FieldGenerator::build_tables(const RealizationInputs& in, const RealizationStart& first) {
+    RealizationSimulator s;
+    AdditiveGenerator scratch(first.additive);
+    CONFIGURE_REALIZATION(s, scratch, messages_, in, first.REALIZATION_SEED, first.perturbed.data());
+    s.model.SET_MATRICES(s.settings.search_angles.data(), s.settings.search_ratios.data());
+    BUILD_COVARIANCE_TABLE(s.grid, s.settings, s.model, tables_);
 }
 
 void CONFIGURE_REALIZATION(RealizationSimulator& s, AdditiveGenerator& additive,
-                           const SimulationMessages& messages, std::int32_t REALIZATION_SEED,
-                           std::int32_t NB_MEAS, std::int32_t NX, std::int32_t NY,
-                           std::int32_t NZ, float DX, float DY, float DZ, float NUGGET,
-                           float theta_1, float theta_2, float theta_3, std::int32_t COV_TYPE,
-                           float SILL, float SHAPE_PARAM, float a1, float a2, float a3,
-                           float a1_lower, const float* perturbed, const float* coordinates) {
-    // The grid.
-    GRID_DEFINITION& grid = s.grid;
-    grid.x0 = DX * 0.5f;
-    grid.y0 = DY * 0.5f;
-    grid.z0 = DZ * 0.5f;
-    grid.NX = NX;
-    grid.NY = NY;
-    grid.NZ = NZ;
-    grid.DX = DX;
-    grid.DY = DY;
-    grid.DZ = DZ;
-    const std::int64_t nxy = static_cast<std::int64_t>(NX) * NY;
-    const std::int64_t n = nxy * NZ;
-    if (NX < 0 || NY < 0 || NZ < 0 || n > std::numeric_limits<std::int32_t>::max()) {
-        throw std::invalid_argument("CONFIGURE_AND_SIMULATE: grid size outside the 32-bit cell count");
-    }
-    grid.NXY = static_cast<std::int32_t>(nxy);
-    grid.N = static_cast<std::int32_t>(n);
+                           const SimulationMessages& messages, const RealizationInputs& in,
+                           std::int32_t REALIZATION_SEED, const double* perturbed) {
+    s.grid = grid_definition(in.NX, in.NY, in.NZ, in.DX, in.DY, in.DZ);
 
     // The additive generator: word 1 is the realization's seed, then a
-    // warm-up of 1000 discarded draws.
-    additive.ADDITIVE_SEED(REALIZATION_SEED);
-    for (int i = 0; i < 1000; ++i) (void)additive.ADDITIVE_UNIFORM();
+    // warm-up of discarded draws.
+    additive.set_seed(REALIZATION_SEED);
+    for (int i = 0; i < ADDITIVE_WARM_UP_DRAWS; ++i) (void)additive.ADDITIVE_UNIFORM();
 
     // The search: an ellipsoid of six correlation lengths with the model's
-    // anisotropy.
+    // anisotropy. The simulation caps the neighbour count itself.
     ENGINE_SETTINGS& settings = s.settings;
-    const float radius = 6.0f * a1;
+    const float reach = SEARCH_RADIUS_IN_CORRELATION_LENGTHS;
+    const float radius = reach * in.a1;
     settings.search_radius_sq = radius * radius;
-    settings.search_ratios = {(6.0f * a2) / radius, (6.0f * a3) / radius};
-    s.search.max_found = 10000;
+    settings.search_ratios = {(reach * in.a2) / radius, (reach * in.a3) / radius};
+    s.search.max_found = UNCAPPED_NEIGHBOUR_COUNT;
     settings.COARSE_GRID_LEVELS = 3;
-    settings.kriging_type = 0;
-    settings.search_angles = {theta_1, theta_2, theta_3};
+    settings.kriging_type = SIMPLE_KRIGING;
+    settings.search_angles = {in.theta_1, in.theta_2, in.theta_3};
 
     // The covariance model.
-    const std::int32_t code = MODEL_CODE_OF(COV_TYPE);
+    const std::int32_t code = model_code_of(in.COV_TYPE);
     if (code == 0) {
         const std::string text = "Please select a valid covariance model";
         messages.console_free_format(text);
         throw SimulationStop(text);
     }
-    SgsModelParameters p;
-    p.MODEL_CODE = code;
-    p.theta[0] = theta_1;
-    p.theta[1] = theta_2;
-    p.theta[2] = theta_3;
-    p.a1 = a1;
-    const float a1_floor = std::max(a1, 1e-20f);
-    p.ratios[0] = a2 / a1_floor;
-    p.ratios[1] = a3 / a1_floor;
-    p.NUGGET = NUGGET;
-    p.SILL = SILL;
-    p.SHAPE_PARAM = SHAPE_PARAM;
-    p.a1_lower = a1_lower;
-    s.model.configure(p);
+    SgsModelParameters model;
+    model.MODEL_CODE = code;
+    model.theta[0] = in.theta_1;
+    model.theta[1] = in.theta_2;
+    model.theta[2] = in.theta_3;
+    model.a1 = in.a1;
+    // A zero correlation length must not divide the anisotropy ratios by 0.
+    const float a1_floor = std::max(in.a1, 1e-20f);
+    model.ratios[0] = in.a2 / a1_floor;
+    model.ratios[1] = in.a3 / a1_floor;
+    model.NUGGET = in.NUGGET;
+    model.SILL = in.SILL;
+    model.SHAPE_PARAM = in.SHAPE_PARAM;
+    model.a1_lower = in.a1_lower;
+    s.model.configure(model);
 
     // The measurements, by grid axis: the first coordinate column runs along
     // y, the second along x.
     MEASUREMENT_SET& ms = s.measurements;
-    ms.count = NB_MEAS;
-    const std::int32_t m = std::max(NB_MEAS, 0);
+    ms.count = in.NB_MEAS;
+    const std::int32_t m = std::max(in.NB_MEAS, 0);
+    const float* coordinates = in.coordinates.data();
     ms.x.resize(static_cast<std::size_t>(m));
     ms.y.resize(static_cast<std::size_t>(m));
     ms.z.resize(static_cast<std::size_t>(m));
@@ -229,22 +360,18 @@ void CONFIGURE_REALIZATION(RealizationSimulator& s, AdditiveGenerator& additive,
         ms.x[ui] = coordinates[i + m];
         ms.y[ui] = coordinates[i];
         ms.z[ui] = coordinates[i + 2 * m];
-        ms.value[ui] = perturbed[i];
+        ms.value[ui] = static_cast<float>(perturbed[i]);
     }
 }
 
-void FieldGenerator::CONFIGURE_AND_SIMULATE(
-    std::int32_t REALIZATION_SEED, std::int32_t NB_MEAS, std::int32_t NX, std::int32_t NY,
-    std::int32_t NZ, float DX, float DY, float DZ, float NUGGET, float theta_1, float theta_2,
-    float theta_3, std::int32_t COV_TYPE, float SILL, float SHAPE_PARAM, float a1, float a2,
-    float a3, float a1_lower, const float* perturbed, const float* coordinates, double* G_WORK,
-    double* Y_WORK, std::int32_t Y_SCHEME, double alpha, std::int32_t realization) {
-    RealizationSimulator& s = simulator_;
-    CONFIGURE_REALIZATION(s, additive_, messages_, REALIZATION_SEED, NB_MEAS, NX, NY, NZ, DX, DY,
-                          DZ, NUGGET, theta_1, theta_2, theta_3, COV_TYPE, SILL, SHAPE_PARAM, a1,
-                          a2, a3, a1_lower, perturbed, coordinates);
-    s.SIMULATE_REALIZATION(G_WORK, Y_WORK, Y_SCHEME, alpha, realization, tables_, minstd_,
-                           additive_, messages_);
+void FieldGenerator::CONFIGURE_AND_SIMULATE(RealizationSimulator& s, const RealizationInputs& in,
+                                            const RealizationStart& start,
+                                            MinstdGenerator& minstd, AdditiveGenerator& additive,
+                                            const SimulationMessages& messages, double* G_WORK,
+                                            double* Y_WORK) {
+    CONFIGURE_REALIZATION(s, additive, messages, in, start.REALIZATION_SEED, start.perturbed.data());
+    s.SIMULATE_REALIZATION(G_WORK, Y_WORK, in.Y_SCHEME, in.alpha, tables_, minstd, additive,
+                           messages);
 }
 
 }  // namespace vostik

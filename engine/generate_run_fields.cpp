@@ -26,11 +26,12 @@ void GENERATE_RUN_FIELDS(EngineRun& run) {
     fileio::RoutineScope scope("GENERATE_RUN_FIELDS", __FILE__);
     const InputParameters& p = run.input;
 
-    // 13. One second of wall-clock time.
+    // One second of wall-clock time before the realizations; being a pause,
+    // it adds nothing to the CPU time that the run log reports.
     if (run.env.pause) run.env.pause(1.0);
 
-    // 14. G_FIELDS, then Y_FIELDS. Without a Y field (Y_SCHEME <= 0) no
-    //     output reads Y_FIELDS, so it is not held.
+    // G_FIELDS, then Y_FIELDS. Without a Y field (Y_SCHEME <= 0) no
+    // output reads Y_FIELDS, so it is not held.
     const std::int64_t n = run.N > 0 ? run.N : 0;
     const std::int64_t k = p.NMC > 0 ? p.NMC : 0;
     const bool with_y = p.Y_SCHEME > 0;
@@ -53,14 +54,12 @@ void GENERATE_RUN_FIELDS(EngineRun& run) {
         std::vector<double>().swap(run.Y_FIELDS);
     }
 
-    // 15. Every realization, 1 to NMC.
+    // Every realization, 1 to NMC.
     FieldGenerator generator(run.minstd);
-    generator.GENERATE_FIELDS(1, p.NMC, p.SILL, p.NUGGET, p.SHAPE_PARAM, p.a1, p.a2, p.a3,
-                              p.a1_lower, p.DX, p.DY, p.DZ, p.theta_1, p.theta_2, p.theta_3,
-                              p.COV_TYPE, p.NB_MEAS, static_cast<std::int32_t>(n), p.NX, p.NY,
-                              p.NZ, p.NMC, run.measurement_column(1), run.MEASUREMENT_COV.data(),
-                              run.measurement_column(4), PROCESS_ID, run.G_FIELDS.data(),
-                              with_y ? run.Y_FIELDS.data() : nullptr, p.Y_SCHEME, p.alpha);
+    const MeasurementInputs measurements{run.measurement_column(1), run.MEASUREMENT_COV.data(),
+                                         run.measurement_column(4)};
+    generator.GENERATE_FIELDS(1, p.NMC, p, measurements, static_cast<std::int32_t>(n), PROCESS_ID,
+                              run.G_FIELDS.data(), with_y ? run.Y_FIELDS.data() : nullptr);
 }
 
 }  // namespace vostik

@@ -1,6 +1,5 @@
 #include "engine/grid_file.h"
 
-#include "engine/free_unit.h"
 #include "fileio/open_file_table.h"
 #include "fileio/routine_trace.h"
 
@@ -10,7 +9,7 @@ void WRITE_GRID_FILE(std::int32_t NX, std::int32_t NY, std::int32_t NZ, double D
                      double DZ) {
     fileio::RoutineScope scope("WRITE_GRID_FILE", __FILE__);
     using fileio::WRITE_TEXT;
-    const int unit = FREE_UNIT();
+    const int unit = fileio::FREE_UNIT();
     fileio::TextFile& f = fileio::OPEN_TEXT_FILE(unit, "Grid.out");
     WRITE_TEXT(f).LITERAL("      iEle             x(iEle)             y(iEle)             z(iEle)");
     WRITE_TEXT(f).LITERAL(" --------- ------------------- ------------------- -------------------");

@@ -2,12 +2,26 @@
 // The parameters of one run, as inputdata.dat carries them.
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace vostik {
 
 // A 128-bit signed integer, for products of 32- and 64-bit counts that must
 // not wrap.
 __extension__ typedef __int128 WideInteger;
+
+// The decimal digits of a 128-bit integer (std::to_string stops at 64 bits).
+inline std::string wide_integer_text(WideInteger v) {
+    if (v == 0) return "0";
+    const bool negative = v < 0;
+    std::string digits;
+    while (v != 0) {
+        const int d = static_cast<int>(v % 10);
+        digits.insert(digits.begin(), static_cast<char>('0' + (d < 0 ? -d : d)));
+        v /= 10;
+    }
+    return negative ? "-" + digits : digits;
+}
 
 struct InputParameters {
     std::int32_t NX = 0, NY = 0, NZ = 0;      // cells along x, y, z

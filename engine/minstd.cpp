@@ -1,5 +1,7 @@
 #include "engine/minstd.h"
 
+#include <cmath>
+
 namespace vostik {
 
 std::int32_t MinstdGenerator::MINSTD_NEXT(std::int32_t s) {
@@ -37,7 +39,7 @@ std::int32_t MinstdGenerator::MINSTD_INTEGER() {
     return state_ % 32768;
 }
 
-void MinstdGenerator::MINSTD_SKIP(std::uint64_t steps) {
+void MinstdGenerator::skip(std::uint64_t steps) {
     if (steps == 0) return;
     state_ = MINSTD_NEXT(state_);  // any 32-bit state lands in 1 .. 2^31 - 1
     constexpr std::uint64_t m = 2147483647;
@@ -55,6 +57,13 @@ void MinstdGenerator::MINSTD_SKIP(std::uint64_t steps) {
 void MinstdGenerator::MINSTD_SEED(std::int32_t value) {
     seed_ = value;
     state_ = value;
+}
+
+double box_muller_normal(MinstdGenerator& generator) {
+    const double u1 = generator.MINSTD_UNIFORM(0);
+    const double u2 = generator.MINSTD_UNIFORM(0);
+    // u1 lies in (0, 1], so the root is of a number >= 0 (exactly 0 for u1 = 1).
+    return std::sqrt(0.0 - (std::log(u1) + std::log(u1))) * std::cos(u2 * 6.283185307179586);
 }
 
 }  // namespace vostik

@@ -2,7 +2,8 @@
 // The minimal standard generator: the Lehmer generator of Park and Miller with
 // multiplier 48271 and modulus 2^31 - 1, stepped by Schrage's method in 32-bit
 // signed arithmetic. State and remembered seed start at 1. Each object is an
-// independent stream, so realizations can run side by side.
+// independent stream, so realizations can run side by side. The normal
+// number of a measurement error is made from two of its draws.
 #include <cstdint>
 
 namespace vostik {
@@ -23,7 +24,7 @@ public:
     // remembered seed stays), in O(log steps) operations: after the first
     // step the state is in 1 .. 2^31 - 1 and each further step multiplies
     // it by 48271 modulo 2^31 - 1.
-    void MINSTD_SKIP(std::uint64_t steps);
+    void skip(std::uint64_t steps);
 
     std::int32_t state() const { return state_; }
     std::int32_t remembered_seed() const { return seed_; }
@@ -36,5 +37,12 @@ private:
     std::int32_t state_ = 1;
     std::int32_t seed_ = 1;
 };
+
+// The standard normal number of a measurement error: the cosine branch of
+// the Box-Muller transform of two uniform draws, u1 = MINSTD_UNIFORM(0), then
+// u2 = MINSTD_UNIFORM(0); sqrt(0 - (ln u1 + ln u1)) * cos(2 pi u2) in double
+// precision. Each call takes exactly two draws; the sine branch is not used.
+// The caller multiplies the result by the standard deviation of the error.
+double box_muller_normal(MinstdGenerator& generator);
 
 }  // namespace vostik

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/free_unit.h"
-#include "engine/number_text.h"
+#include "fileio/number_parse.h"
 #include "engine/read_data_line.h"
 #include "engine/validate_input.h"
 #include "fileio/failure.h"
@@ -18,7 +17,7 @@ void READ_MEASUREMENTS(std::string_view name, std::int32_t row_width, std::int64
                        std::vector<double>& table, std::int32_t nb_meas) {
     fileio::RoutineScope scope("READ_MEASUREMENTS", __FILE__);
     REQUIRE_REGULAR_INPUT(name, "The previous run's output files are kept.");
-    const int unit = FREE_UNIT();
+    const int unit = fileio::FREE_UNIT();
     fileio::TextFile& f = fileio::OPEN_TEXT_FILE(unit, name, fileio::FileStatus::OLD);
     const std::string file = f.name();
     const std::int64_t skipped = 2 + row_width;
@@ -59,13 +58,13 @@ void READ_MEASUREMENTS(std::string_view name, std::int32_t row_width, std::int64
         for (int c = 0; c < 5; ++c) {
             if (!std::isfinite(v[c]))
                 throw fileio::ProgramStop(INPUT_REFUSED_STATUS,
-                                          where + ": " + names[c] + " is " + NUMBER_TEXT(v[c]) +
+                                          where + ": " + names[c] + " is " + fileio::number_text(v[c]) +
                                               "; a finite number is needed\nThe previous run's "
                                               "output files are kept.");
         }
         if (i < nb_meas && v[4] < 0)
             throw fileio::ProgramStop(INPUT_REFUSED_STATUS,
-                                      where + ": the error variance is " + NUMBER_TEXT(v[4]) +
+                                      where + ": the error variance is " + fileio::number_text(v[4]) +
                                           "; it must be 0 or more\nThe previous run's output "
                                           "files are kept.");
         // The perturbed values and the coordinates are single-precision
@@ -74,17 +73,17 @@ void READ_MEASUREMENTS(std::string_view name, std::int32_t row_width, std::int64
             if (std::fabs(v[c]) > MAX_MEASURED_MAGNITUDE)
                 throw fileio::ProgramStop(
                     INPUT_REFUSED_STATUS,
-                    where + ": " + names[c] + " is " + NUMBER_TEXT(v[c]) + "; it must lie between -" +
-                        NUMBER_TEXT(MAX_MEASURED_MAGNITUDE) + " and " +
-                        NUMBER_TEXT(MAX_MEASURED_MAGNITUDE) +
+                    where + ": " + names[c] + " is " + fileio::number_text(v[c]) + "; it must lie between -" +
+                        fileio::number_text(MAX_MEASURED_MAGNITUDE) + " and " +
+                        fileio::number_text(MAX_MEASURED_MAGNITUDE) +
                         ", so that the perturbed values and their squares stay finite in single "
                         "precision\nThe previous run's output files are kept.");
         }
         if (i < nb_meas && v[4] > MAX_VARIANCE)
             throw fileio::ProgramStop(
                 INPUT_REFUSED_STATUS,
-                where + ": the error variance is " + NUMBER_TEXT(v[4]) + "; it must lie between 0 and " +
-                    NUMBER_TEXT(MAX_VARIANCE) +
+                where + ": the error variance is " + fileio::number_text(v[4]) + "; it must lie between 0 and " +
+                    fileio::number_text(MAX_VARIANCE) +
                     ", so that the perturbed values stay finite in single precision\nThe previous "
                     "run's output files are kept.");
         for (int c = 0; c < 5; ++c)

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "engine/fixed_width_lines.h"
-#include "engine/free_unit.h"
 #include "fileio/field_format.h"
 #include "fileio/open_file_table.h"
 #include "fileio/routine_trace.h"
@@ -31,13 +30,13 @@ bool render_line(char* out, std::int64_t k, std::int64_t i, double value) {
 
 void write_text_files(const double* g, const double* y, std::size_t cells, std::int32_t k,
                       std::string_view tag) {
-    const int g_unit = FREE_UNIT();
+    const int g_unit = fileio::FREE_UNIT();
     fileio::TextFile& gf = fileio::OPEN_TEXT_FILE(g_unit, REALIZATION_FILE_NAME('G', 1, tag));
     write_header(gf, 'G');
     int y_unit = -1;
     fileio::TextFile* yf = nullptr;
     if (y) {
-        y_unit = FREE_UNIT();
+        y_unit = fileio::FREE_UNIT();
         yf = &fileio::OPEN_TEXT_FILE(y_unit, REALIZATION_FILE_NAME('Y', 1, tag));
         write_header(*yf, 'Y');
     }
@@ -59,12 +58,12 @@ void write_text_files(const double* g, const double* y, std::size_t cells, std::
 
 void write_record_files(const double* g, const double* y, std::size_t cells, std::int32_t k,
                         std::string_view tag) {
-    const int g_unit = FREE_UNIT();
+    const int g_unit = fileio::FREE_UNIT();
     fileio::RecordFile& gf = fileio::OPEN_RECORD_FILE(g_unit, REALIZATION_FILE_NAME('G', 2, tag));
     int y_unit = -1;
     fileio::RecordFile* yf = nullptr;
     if (y) {
-        y_unit = FREE_UNIT();
+        y_unit = fileio::FREE_UNIT();
         yf = &fileio::OPEN_RECORD_FILE(y_unit, REALIZATION_FILE_NAME('Y', 2, tag));
     }
     for (std::int32_t r = 1; r <= k; ++r) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/box_muller.h"
+#include "engine/minstd.h"
 
 namespace vostik {
 
@@ -11,7 +11,7 @@ namespace {
 constexpr std::uint64_t WARM_UP_DRAWS = 1000;
 }
 
-std::uint64_t ADDITIVE_DRAWS_OF_REALIZATION(std::int64_t N, std::int32_t Y_SCHEME) {
+std::uint64_t additive_draws_of_realization(std::int64_t N, std::int32_t Y_SCHEME) {
     const auto cells = static_cast<std::uint64_t>(N > 0 ? N : 0);
     return WARM_UP_DRAWS + (Y_SCHEME > 0 ? 2 * cells : cells);
 }
@@ -25,7 +25,7 @@ RealizationStreams::RealizationStreams(const MinstdGenerator& minstd,
       additive_(additive),
       nb_meas_(NB_MEAS > 0 ? NB_MEAS : 0),
       n_(N > 0 ? N : 0),
-      additive_draws_(ADDITIVE_DRAWS_OF_REALIZATION(N, Y_SCHEME)) {
+      additive_draws_(additive_draws_of_realization(N, Y_SCHEME)) {
     centred_.resize(static_cast<std::size_t>(nb_meas_));
     deviation_.resize(static_cast<std::size_t>(nb_meas_));
     for (std::int32_t i = 0; i < nb_meas_; ++i) {
@@ -36,12 +36,12 @@ RealizationStreams::RealizationStreams(const MinstdGenerator& minstd,
     }
 }
 
-REALIZATION_START RealizationStreams::NEXT_START() {
-    REALIZATION_START start;
+RealizationStart RealizationStreams::next_start() {
+    RealizationStart start;
     // The measurement errors, in table order.
     start.perturbed.resize(centred_.size());
     for (std::size_t i = 0; i < centred_.size(); ++i) {
-        const double g = BOX_MULLER_NORMAL(minstd_);
+        const double g = box_muller_normal(minstd_);
         start.perturbed[i] = centred_[i] + deviation_[i] * g;
     }
     // The seed.
@@ -52,19 +52,19 @@ REALIZATION_START RealizationStreams::NEXT_START() {
     // Past the path: the reseed (a seed of 1 restarts from the remembered
     // seed), its discarded draw and one key per cell.
     (void)minstd_.MINSTD_UNIFORM(start.REALIZATION_SEED);
-    minstd_.MINSTD_SKIP(static_cast<std::uint64_t>(n_));
+    minstd_.skip(static_cast<std::uint64_t>(n_));
     start.after_path = minstd_;
     // Past the additive draws: word 1 is the seed, then warm-up and cells.
-    additive_.ADDITIVE_SEED(start.REALIZATION_SEED);
-    additive_.ADDITIVE_SKIP(additive_draws_);
+    additive_.set_seed(start.REALIZATION_SEED);
+    additive_.skip(additive_draws_);
     return start;
 }
 
-std::vector<REALIZATION_START> REALIZATION_STARTS(RealizationStreams& streams, std::int64_t K) {
-    if (K < 0) throw std::invalid_argument("REALIZATION_STARTS: negative realization count");
-    std::vector<REALIZATION_START> starts;
+std::vector<RealizationStart> realization_starts(RealizationStreams& streams, std::int64_t K) {
+    if (K < 0) throw std::invalid_argument("realization_starts: negative realization count");
+    std::vector<RealizationStart> starts;
     starts.reserve(static_cast<std::size_t>(K));
-    for (std::int64_t r = 0; r < K; ++r) starts.push_back(streams.NEXT_START());
+    for (std::int64_t r = 0; r < K; ++r) starts.push_back(streams.next_start());
     return starts;
 }
 

@@ -12,8 +12,8 @@
 //     and 1 draw per cell (2 per cell with a Y field).
 // After the path, the minimal standard state depends only on the start of
 // the path and N; the additive words are a linear function of the words
-// before it. So one cheap pass in realization order, jumping over each
-// realization's path and cell draws (MINSTD_SKIP, ADDITIVE_SKIP), gives every
+// before it. So one cheap pass in realization order, skipping both
+// generators over each realization's path and cell draws, gives every
 // realization its start.
 #include <cstdint>
 #include <vector>
@@ -24,7 +24,7 @@
 namespace vostik {
 
 // Where one realization starts.
-struct REALIZATION_START {
+struct RealizationStart {
     // The realization's seed, 1 to 32768.
     std::int32_t REALIZATION_SEED = 0;
     // The minimal standard generator just after the seed draw: the path's
@@ -44,9 +44,9 @@ struct REALIZATION_START {
 
 // The additive draws one realization takes: 1000 warm-up draws and one per
 // cell, or two per cell when Y_SCHEME > 0.
-std::uint64_t ADDITIVE_DRAWS_OF_REALIZATION(std::int64_t N, std::int32_t Y_SCHEME);
+std::uint64_t additive_draws_of_realization(std::int64_t N, std::int32_t Y_SCHEME);
 
-// The sequential pass. Each NEXT_START() gives the start of the next
+// The sequential pass. Each next_start() gives the start of the next
 // realization and moves both streams past it, as if it had been simulated.
 class RealizationStreams {
 public:
@@ -58,7 +58,7 @@ public:
                        std::int32_t NB_MEAS, std::int64_t N, std::int32_t Y_SCHEME,
                        const double* values, const double* error_variances, double DATA_MEAN);
 
-    REALIZATION_START NEXT_START();
+    RealizationStart next_start();
 
     // Both generators after every realization handed out so far.
     const MinstdGenerator& minstd() const { return minstd_; }
@@ -75,6 +75,6 @@ private:
 };
 
 // The starts of K realizations in realization order.
-std::vector<REALIZATION_START> REALIZATION_STARTS(RealizationStreams& streams, std::int64_t K);
+std::vector<RealizationStart> realization_starts(RealizationStreams& streams, std::int64_t K);
 
 }  // namespace vostik

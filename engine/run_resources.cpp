@@ -7,7 +7,7 @@
 
 #include "engine/alpha_tag.h"
 #include "engine/field_statistics.h"
-#include "engine/number_text.h"
+#include "fileio/number_parse.h"
 #include "engine/realization_files.h"
 #include "engine/sgs_records.h"
 #include "engine/statistics_files.h"
@@ -37,7 +37,7 @@ WideInteger sum(const std::vector<MemoryNeed>& needs) {
     return s;
 }
 
-std::string count_text(WideInteger n) { return WIDE_INTEGER_TEXT(n); }
+std::string count_text(WideInteger n) { return wide_integer_text(n); }
 
 // Table extent along one axis: the offsets -h..h with h = min(n - 1, limit).
 WideInteger table_extent(std::int32_t n, std::int32_t limit) {
@@ -97,7 +97,7 @@ RunMemory RUN_MEMORY_NEEDS(const InputParameters& p) {
 }
 
 std::string BYTES_TEXT(WideInteger bytes) {
-    if (bytes < 1000) return WIDE_INTEGER_TEXT(bytes) + (bytes == 1 ? " byte" : " bytes");
+    if (bytes < 1000) return wide_integer_text(bytes) + (bytes == 1 ? " byte" : " bytes");
     static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB", "ZB", "YB"};
     double v = static_cast<double>(bytes) / 1000.0;
     std::size_t u = 0;
@@ -129,7 +129,7 @@ void CHECK_RUN_MEMORY(const RunMemory& memory, std::int64_t available) {
         static_cast<WideInteger>(std::numeric_limits<std::size_t>::max()));
     if (peak > countable) {
         fileio::RAISE(fileio::ARRAY_SIZE_OVERFLOW, 0, {},
-                      largest->what + (largest->plural ? " need " : " needs ") + WIDE_INTEGER_TEXT(largest->bytes) +
+                      largest->what + (largest->plural ? " need " : " needs ") + wide_integer_text(largest->bytes) +
                           " bytes, more than a 64-bit size can count" + nothing_done);
     }
     if (available < 0 || peak <= available) return;

@@ -20,7 +20,11 @@ struct SgsModelParameters {
 
 class SgsModel {
 public:
-    // Fields 1, 2, 4 to 8, 10 and 11 of the record.
+    // Every field of the record that the run's parameters fix: the structure
+    // count (1), the model code, nugget, sill, correlation length, angles,
+    // anisotropy ratios, shape parameter and lower cut-off length. The
+    // maximum covariance is left to MODEL_COVARIANCE and the search-matrix
+    // number to SET_MATRICES.
     void configure(const SgsModelParameters& p);
     // Matrix 1 from the model's angles and ratios; the search-matrix field
     // becomes 2; matrix 2 from the search angles and ratios.

@@ -29,6 +29,21 @@ struct GRID_DEFINITION {
     }
 };
 
+// The grid of NX x NY x NZ cells of size DX x DY x DZ, the centre of its
+// first cell half a cell from the origin. Throws std::invalid_argument when a
+// count is negative or the cell count does not fit in 32 bits.
+GRID_DEFINITION grid_definition(std::int32_t NX, std::int32_t NY, std::int32_t NZ, float DX,
+                                float DY, float DZ);
+
+// The cell of a coordinate along one grid axis. n: cells along the axis;
+// origin: centre of the axis's first cell; size: cell size. index =
+// trunc((x - origin)/size + 1.5) in single precision, clamped to 1..n; inside
+// says whether no clamping was needed. The truncation is range checked:
+// values beyond the 32-bit range and not-a-number clamp to cell 1 (below or
+// undefined) or cell n (above) instead of converting out of range.
+void CELL_INDEX(std::int32_t n, float origin, float size, float x, std::int32_t& index,
+                bool& inside);
+
 // The search and path settings of the engine.
 struct ENGINE_SETTINGS {
     std::int32_t kriging_type = 0;       // 0: simple kriging

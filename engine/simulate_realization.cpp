@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/cell_index.h"
+#include "engine/sgs_records.h"
 #include "engine/inverse_normal.h"
 #include "engine/random_path.h"
 #include "fileio/routine_trace.h"
@@ -13,6 +13,9 @@
 namespace vostik {
 
 namespace {
+
+// What a cell not simulated yet holds.
+constexpr float UNSIMULATED_MARKER = -99.0f;
 
 constexpr std::uint8_t SIMULATED = 1;  // the cell holds a value neighbours may use
 constexpr std::uint8_t MEASURED = 2;   // the value is a measurement and stays
@@ -27,7 +30,6 @@ float measurement_distance(float cx, float cy, float cz, float x, float y, float
 
 void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
                                                 std::int32_t Y_SCHEME, double alpha,
-                                                std::int32_t /*realization*/,
                                                 SimulationTables& tables, MinstdGenerator& minstd,
                                                 AdditiveGenerator& additive,
                                                 const SimulationMessages& messages) {
@@ -55,7 +57,7 @@ void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
     }
 
     // The value field and its flags.
-    std::vector<float> field(static_cast<std::size_t>(n), -99.0f);
+    std::vector<float> field(static_cast<std::size_t>(n), UNSIMULATED_MARKER);
     std::vector<std::uint8_t> flags(static_cast<std::size_t>(n), 0);
 
     // Measurements to cells: each goes to the cell that contains it (clamped

@@ -62,7 +62,7 @@ public:
     // Throws SimulationStop for a positive Y_SCHEME other than 1 and 2, after
     // the first cell's G draw and its message.
     void SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK, std::int32_t Y_SCHEME, double alpha,
-                              std::int32_t realization, SimulationTables& tables,
+                              SimulationTables& tables,
                               MinstdGenerator& minstd, AdditiveGenerator& additive,
                               const SimulationMessages& messages);
 };

@@ -5,7 +5,6 @@
 
 #include "engine/field_statistics.h"
 #include "engine/fixed_width_lines.h"
-#include "engine/free_unit.h"
 #include "engine/grid_file.h"
 #include "fileio/field_format.h"
 #include "fileio/open_file_table.h"
@@ -27,7 +26,7 @@ void write_per_cell(std::string_view kind, char field, std::int32_t option,
     const std::size_t cells = n > 0 ? static_cast<std::size_t>(n) : 0;
     if (values.size() < cells) throw std::logic_error("statistics array shorter than N");
     const std::string name = STATISTICS_FILE_NAME(kind, field, option, tag);
-    const int unit = FREE_UNIT();
+    const int unit = fileio::FREE_UNIT();
     if (option == 1) {
         fileio::TextFile& f = fileio::OPEN_TEXT_FILE(unit, name);
         const std::string heading = std::string(kind) + "[" + field + "(iEle)]";
@@ -54,7 +53,7 @@ void write_covariance(char field, std::int32_t option, std::string_view tag,
         throw std::logic_error("covariance array shorter than N(N + 1)/2");
     }
     const std::string name = STATISTICS_FILE_NAME("Cov", field, option, tag);
-    const int unit = FREE_UNIT();
+    const int unit = fileio::FREE_UNIT();
     if (option == 1) {
         fileio::TextFile& f = fileio::OPEN_TEXT_FILE(unit, name);
         // The value heading names the same cell twice, as the file always has.

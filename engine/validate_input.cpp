@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/alpha_tag.h"
-#include "engine/number_text.h"
+#include "fileio/number_parse.h"
 #include "fileio/failure.h"
 
 namespace vostik {
@@ -46,7 +46,7 @@ std::vector<std::string> INPUT_PROBLEMS(const InputParameters& p) {
     }
     if (grid_ok && p.exact_cell_count() > INT32_MAX) {
         add("the grid of " + std::to_string(p.NX) + " x " + std::to_string(p.NY) + " x " +
-            std::to_string(p.NZ) + " cells has " + WIDE_INTEGER_TEXT(p.exact_cell_count()) +
+            std::to_string(p.NZ) + " cells has " + wide_integer_text(p.exact_cell_count()) +
             " cells; at most 2147483647 (2^31 - 1) are allowed");
     }
     // Every real must be a number; a value the reader took as infinite or
@@ -60,7 +60,7 @@ std::vector<std::string> INPUT_PROBLEMS(const InputParameters& p) {
                  {"theta_3", p.theta_3}, {"alpha", p.alpha}};
     for (const auto& r : reals) {
         if (!std::isfinite(r.value))
-            add(std::string(r.name) + " is " + NUMBER_TEXT(r.value) + "; a finite number is needed");
+            add(std::string(r.name) + " is " + fileio::number_text(r.value) + "; a finite number is needed");
     }
     // The cell centres and the distances between cells are formed in single
     // precision: the grid must stay well inside its range along each axis.
@@ -76,10 +76,10 @@ std::vector<std::string> INPUT_PROBLEMS(const InputParameters& p) {
         if (!grid_ok || !std::isfinite(e.size)) continue;
         const double extent = static_cast<double>(e.count) * std::fabs(e.size);
         if (extent > MAX_GRID_EXTENT)
-            add(std::string(e.size_name) + " is " + NUMBER_TEXT(e.size) + " with " + e.count_name +
+            add(std::string(e.size_name) + " is " + fileio::number_text(e.size) + " with " + e.count_name +
                 " = " + std::to_string(e.count) + "; the grid's extent along " + e.axis + " (" +
                 e.count_name + " x |" + e.size_name + "|) must be at most " +
-                NUMBER_TEXT(MAX_GRID_EXTENT) +
+                fileio::number_text(MAX_GRID_EXTENT) +
                 ", so that the cell centres and their distances stay finite in single precision");
     }
     // The covariances are single-precision values: the sill and the nugget
@@ -92,8 +92,8 @@ std::vector<std::string> INPUT_PROBLEMS(const InputParameters& p) {
                      {"NUGGET", p.NUGGET, "the nugget"}};
     for (const auto& v : variances) {
         if (std::isfinite(v.value) && !(v.value >= 0 && v.value <= MAX_VARIANCE))
-            add(std::string(v.name) + " is " + NUMBER_TEXT(v.value) + "; " + v.meaning +
-                " must lie between 0 and " + NUMBER_TEXT(MAX_VARIANCE) +
+            add(std::string(v.name) + " is " + fileio::number_text(v.value) + "; " + v.meaning +
+                " must lie between 0 and " + fileio::number_text(MAX_VARIANCE) +
                 " (a variance, finite in single precision)");
     }
     if (p.NMC < 1)
@@ -102,26 +102,26 @@ std::vector<std::string> INPUT_PROBLEMS(const InputParameters& p) {
         add("NB_MEAS is " + std::to_string(p.NB_MEAS) +
             "; the number of measurements must be 0 or more");
     if (p.Y_SCHEME > 0 && !ALPHA_TAG_FITS(p.alpha))
-        add("alpha is " + NUMBER_TEXT(p.alpha) +
+        add("alpha is " + fileio::number_text(p.alpha) +
             "; with a Y field alpha enters the Y file names with 2 decimals in 4 characters, "
             "so it must lie above -0.995 and below 9.995");
     if (!(p.a1 > 0))
-        add("a1 is " + NUMBER_TEXT(p.a1) + "; the correlation length a1 must be greater than 0");
+        add("a1 is " + fileio::number_text(p.a1) + "; the correlation length a1 must be greater than 0");
     if (p.COV_TYPE == 5 && !(p.SHAPE_PARAM > 0))
-        add("SHAPE_PARAM is " + NUMBER_TEXT(p.SHAPE_PARAM) +
+        add("SHAPE_PARAM is " + fileio::number_text(p.SHAPE_PARAM) +
             "; the Matern shape parameter (COV_TYPE 5) must be greater than 0");
     if (p.COV_TYPE == 6 && !(p.SHAPE_PARAM > 0 && p.SHAPE_PARAM < 1))
-        add("SHAPE_PARAM is " + NUMBER_TEXT(p.SHAPE_PARAM) +
+        add("SHAPE_PARAM is " + fileio::number_text(p.SHAPE_PARAM) +
             "; 2H of the TPV with exponential modes (COV_TYPE 6) must lie between 0 and 1, "
             "both excluded (Hurst exponent H between 0 and 0.5)");
     if (p.COV_TYPE == 7 && !(p.SHAPE_PARAM > 0 && p.SHAPE_PARAM < 2))
-        add("SHAPE_PARAM is " + NUMBER_TEXT(p.SHAPE_PARAM) +
+        add("SHAPE_PARAM is " + fileio::number_text(p.SHAPE_PARAM) +
             "; 2H of the TPV with Gaussian modes (COV_TYPE 7) must lie between 0 and 2, "
             "both excluded (Hurst exponent H between 0 and 1)");
     // A negative lower cut-off length makes every TPV covariance not-a-number;
     // 0 means no lower cut-off.
     if ((p.COV_TYPE == 6 || p.COV_TYPE == 7) && !(p.a1_lower >= 0))
-        add("a1_lower is " + NUMBER_TEXT(p.a1_lower) +
+        add("a1_lower is " + fileio::number_text(p.a1_lower) +
             "; the lower cut-off length of a TPV model (COV_TYPE 6 or 7) must be 0 or more");
     return out;
 }

@@ -131,4 +131,10 @@ ParseStatus PARSE_REAL(std::string_view text, int implied_decimals, bool allow_s
     return ParseStatus::OK;
 }
 
+std::string number_text(double v) {
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
 }  // namespace vostik::fileio

@@ -2,6 +2,7 @@
 // Numbers as the text files hold them, shared by the fixed-column and the
 // free-format readers. The text has no blanks in it.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vostik::fileio {
@@ -19,5 +20,9 @@ ParseStatus PARSE_INTEGER(std::string_view text, std::int64_t& value);
 // the range of a double is OUT_OF_RANGE.
 ParseStatus PARSE_REAL(std::string_view text, int implied_decimals, bool allow_special,
                        double& value);
+
+// The shortest text of `v` that reads back as the same value ("0.1", "2.5",
+// "1e+30"), for the values that messages quote.
+std::string number_text(double v);
 
 }  // namespace vostik::fileio

@@ -161,4 +161,10 @@ void CLOSE_ALL_FILES(bool report_errors) {
     if (report_errors && first) throw *first;
 }
 
+int FREE_UNIT() {
+    int number = 10;
+    while (IS_OPEN(number)) ++number;
+    return number;
+}
+
 }  // namespace vostik::fileio

@@ -37,6 +37,8 @@ RecordFile& OPEN_RECORD_FILE(int unit, std::string_view name,
 void CLOSE_FILE(int unit);
 // Is the number open? (The console, 6, always is.)
 bool IS_OPEN(int unit);
+// The smallest file number from 10 upward that is not open.
+int FREE_UNIT();
 // The open file of a number; std::logic_error when it is not open or of the
 // other kind (a programming error, not a run-time failure).
 TextFile& TEXT_UNIT(int unit);

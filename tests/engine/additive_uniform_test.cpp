@@ -54,7 +54,7 @@ TEST(AdditiveUniform, ClosedFormBinomialHelperAgreesWithExactValues) {
 TEST(AdditiveUniform, SingleSeededWordFollowsTheClosedForm) {
     for (const std::int32_t s : {1, 2, 7, 12345, 32768, 1073741823}) {
         AdditiveGenerator g;
-        g.ADDITIVE_SEED(s);
+        g.set_seed(s);
         for (std::uint64_t n = 1; n <= 200000; ++n) {
             const std::uint64_t word = (static_cast<std::uint64_t>(s) * binomial15_mod(n)) & kMask;
             ASSERT_EQ(g.ADDITIVE_UNIFORM(), static_cast<double>(word) / 1073741824.0)
@@ -66,7 +66,7 @@ TEST(AdditiveUniform, SingleSeededWordFollowsTheClosedForm) {
 
 TEST(AdditiveUniform, FirstDrawsFromASeededWord) {
     AdditiveGenerator g;
-    g.ADDITIVE_SEED(5);
+    g.set_seed(5);
     EXPECT_EQ(g.ADDITIVE_UNIFORM(), 5.0 * 9.313225746154785e-10);
     EXPECT_EQ(g.ADDITIVE_UNIFORM(), 16.0 * 5.0 * 9.313225746154785e-10);
 }
@@ -96,18 +96,18 @@ TEST(AdditiveUniform, OneDrawAddsEachWordToTheNext) {
 // The words carry on across a new seed: only word 1 changes.
 TEST(AdditiveUniform, ReseedingKeepsWordsTwoToSixteen) {
     AdditiveGenerator g;
-    g.ADDITIVE_SEED(11);
+    g.set_seed(11);
     for (int i = 0; i < 1000; ++i) g.ADDITIVE_UNIFORM();
     ADDITIVE_GENERATOR_STATE before = g.state();
-    g.ADDITIVE_SEED(32768);
+    g.set_seed(32768);
     before.words[0] = 32768;
     EXPECT_EQ(g.state(), before);
 }
 
 TEST(AdditiveUniform, RejectsWordsOutsideTheModulus) {
     AdditiveGenerator g;
-    EXPECT_THROW(g.ADDITIVE_SEED(-1), std::invalid_argument);
-    EXPECT_THROW(g.ADDITIVE_SEED(1073741824), std::invalid_argument);
+    EXPECT_THROW(g.set_seed(-1), std::invalid_argument);
+    EXPECT_THROW(g.set_seed(1073741824), std::invalid_argument);
     ADDITIVE_GENERATOR_STATE s;
     s.words[9] = -3;
     EXPECT_THROW(AdditiveGenerator{s}, std::invalid_argument);
@@ -120,7 +120,7 @@ TEST(AdditiveUniform, SkipEqualsDrawing) {
         for (auto& w : s.words) w = static_cast<std::int32_t>(pick() & kMask);
         AdditiveGenerator drawn(s), skipped(s);
         for (std::uint64_t i = 0; i < n; ++i) drawn.ADDITIVE_UNIFORM();
-        skipped.ADDITIVE_SKIP(n);
+        skipped.skip(n);
         ASSERT_EQ(skipped.state(), drawn.state()) << "skip " << n;
         ASSERT_EQ(skipped.ADDITIVE_UNIFORM(), drawn.ADDITIVE_UNIFORM());
     }
@@ -131,14 +131,14 @@ TEST(AdditiveUniform, SkipsCompose) {
     for (int k = 0; k < 16; ++k) s.words[k] = 1000003 * (k + 1);
     const std::uint64_t a = 123456789012345ull, b = 987654321ull;
     AdditiveGenerator once(s), twice(s);
-    once.ADDITIVE_SKIP(a + b);
-    twice.ADDITIVE_SKIP(a);
-    twice.ADDITIVE_SKIP(b);
+    once.skip(a + b);
+    twice.skip(a);
+    twice.skip(b);
     EXPECT_EQ(once.state(), twice.state());
     // A single seeded word skipped far ahead still follows the closed form.
     AdditiveGenerator g;
-    g.ADDITIVE_SEED(3);
+    g.set_seed(3);
     const std::uint64_t n = 4000000000ull;
-    g.ADDITIVE_SKIP(n - 1);
+    g.skip(n - 1);
     EXPECT_EQ(g.ADDITIVE_UNIFORM(), static_cast<double>((3 * binomial15_mod(n)) & kMask) / 1073741824.0);
 }

@@ -1,35 +1,57 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <numbers>
+#include <cstdint>
 
-#include "engine/box_muller.h"
 #include "engine/minstd.h"
 
-using vostik::BOX_MULLER_NORMAL;
+using vostik::box_muller_normal;
 using vostik::MinstdGenerator;
 
-// The first error draw of a run seeded 48271 (input seed 0 or 1), written out
-// from the two uniform draws that follow.
-TEST(BoxMuller, CosineBranchOfTwoUniformDraws) {
+// Errors drawn after a reseed, pinned to the values that
+// box_muller_reference.py gives from its own generator (checked there
+// against numpy); seed 48271 is the run seed of input seeds 0 and 1.
+TEST(BoxMuller, PinnedErrorsAfterAReseed) {
+    struct Row {
+        std::int32_t seed;
+        int pair;  // pairs of draws taken after the reseed before this one
+        double error;
+    };
+    const Row rows[] = {
+        {48271, 0, -1.7850523887754237},
+        {48271, 1, 0.46933319118083433},
+        {48271, 2, -1.8153181925134068},
+        {48271, 3, -0.10995433374266635},
+        {1516433465, 0, -1.5619455427957678},
+        {1516433465, 1, -0.1200656433328554},
+        {1516433465, 2, 2.077063356497576},
+        {12345, 0, -0.2446760899366028},
+        {12345, 1, 0.7909317684105714},
+        {2147483646, 0, 0.005770537720344002},
+        {2147483646, 1, 1.053690458469746},
+    };
+    for (const Row& row : rows) {
+        MinstdGenerator g;
+        g.MINSTD_SEED(row.seed);
+        for (int k = 0; k < row.pair; ++k) (void)box_muller_normal(g);
+        EXPECT_EQ(box_muller_normal(g), row.error) << "seed " << row.seed << ", pair " << row.pair;
+    }
+}
+
+// Each error takes exactly two draws: from the state 48271 the generator
+// stands at 48271^3 mod (2^31 - 1) afterwards.
+TEST(BoxMuller, TakesTwoDraws) {
     MinstdGenerator g;
     g.MINSTD_SEED(48271);
-    const double u1 = static_cast<double>(MinstdGenerator::MINSTD_NEXT(48271)) / 2147483647.0;
-    const double u2 =
-        static_cast<double>(MinstdGenerator::MINSTD_NEXT(MinstdGenerator::MINSTD_NEXT(48271))) / 2147483647.0;
-    const double expect = std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
-    const double got = BOX_MULLER_NORMAL(g);
-    EXPECT_NEAR(got, expect, 1e-14);
-    EXPECT_EQ(got, std::sqrt(0.0 - (std::log(u1) + std::log(u1))) * std::cos(u2 * 6.283185307179586));
-    // Exactly two draws were taken.
-    EXPECT_EQ(g.state(), MinstdGenerator::MINSTD_NEXT(MinstdGenerator::MINSTD_NEXT(48271)));
+    (void)box_muller_normal(g);
+    EXPECT_EQ(g.state(), 1291394886);
+    EXPECT_EQ(g.remembered_seed(), 48271);
 }
 
 // At the state 2^31 - 1 every uniform draw is 1.0, so the error is 0.
 TEST(BoxMuller, UniformOneGivesZero) {
     MinstdGenerator g;
     g.MINSTD_SEED(2147483647);
-    const double got = BOX_MULLER_NORMAL(g);
+    const double got = box_muller_normal(g);
     EXPECT_EQ(got, 0.0);
 }
 
@@ -40,7 +62,7 @@ TEST(BoxMuller, SampleMoments) {
     const int n = 200000;
     double sum = 0.0, sum2 = 0.0, sum4 = 0.0;
     for (int i = 0; i < n; ++i) {
-        const double x = BOX_MULLER_NORMAL(g);
+        const double x = box_muller_normal(g);
         sum += x;
         sum2 += x * x;
         sum4 += x * x * x * x;

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/cell_index.h"
+#include "engine/sgs_records.h"
 #include "engine/unpack_symmetric.h"
 
 namespace {

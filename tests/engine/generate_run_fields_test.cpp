@@ -1,4 +1,4 @@
-// Steps 13 to 15 of the run: pause, realization arrays, generation.
+// The generation part of a run: pause, realization arrays, generation.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -63,14 +63,13 @@ TEST(GenerateRunFields, NoYFieldHeldWithoutYScheme) {
         EXPECT_EQ(run.Y_FIELDS.capacity(), 0u);
 
         EngineRun held = small_run(3);
-        const InputParameters& p = held.input;
+        InputParameters p = held.input;
+        p.Y_SCHEME = scheme;
         std::vector<double> g(24 * 3), y(24 * 3);
         FieldGenerator generator(held.minstd);
-        generator.GENERATE_FIELDS(1, 3, p.SILL, p.NUGGET, p.SHAPE_PARAM, p.a1, p.a2, p.a3, p.a1_lower,
-                                  p.DX, p.DY, p.DZ, p.theta_1, p.theta_2, p.theta_3, p.COV_TYPE,
-                                  p.NB_MEAS, 24, p.NX, p.NY, p.NZ, 3, held.measurement_column(1),
-                                  held.MEASUREMENT_COV.data(), held.measurement_column(4), PROCESS_ID,
-                                  g.data(), y.data(), scheme, p.alpha);
+        const MeasurementInputs measurements{held.measurement_column(1), held.MEASUREMENT_COV.data(),
+                                             held.measurement_column(4)};
+        generator.GENERATE_FIELDS(1, 3, p, measurements, 24, PROCESS_ID, g.data(), y.data());
         EXPECT_EQ(run.G_FIELDS, g);
         for (double v : y) EXPECT_EQ(v, 4.0);  // no Y field: the data mean only
     }

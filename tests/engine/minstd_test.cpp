@@ -188,7 +188,7 @@ TEST(Minstd, SkipEqualsStepping) {
             stepped.MINSTD_SEED(start);
             skipped.MINSTD_SEED(start);
             for (std::uint64_t i = 0; i < n; ++i) stepped.MINSTD_INTEGER(0);
-            skipped.MINSTD_SKIP(n);
+            skipped.skip(n);
             ASSERT_EQ(skipped.state(), stepped.state()) << "start " << start << ", skip " << n;
             ASSERT_EQ(skipped.remembered_seed(), start);
         }
@@ -196,10 +196,10 @@ TEST(Minstd, SkipEqualsStepping) {
     // The period: 2^31 - 2 steps bring every state back.
     MinstdGenerator g;
     g.MINSTD_SEED(987654321);
-    g.MINSTD_SKIP(2147483646ull);
+    g.skip(2147483646ull);
     EXPECT_EQ(g.state(), 987654321);
     // The standard fixes the 10000th value from state 1.
     MinstdGenerator h;
-    h.MINSTD_SKIP(10000);
+    h.skip(10000);
     EXPECT_EQ(h.state(), 399268537);
 }

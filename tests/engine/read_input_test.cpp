@@ -4,7 +4,6 @@
 
 #include "engine/alpha_tag.h"
 #include "engine/delete_old_outputs.h"
-#include "engine/free_unit.h"
 #include "engine/read_data_line.h"
 #include "engine/read_input.h"
 #include "fileio/failure.h"
@@ -134,13 +133,13 @@ TEST(AlphaTag, Table) {
 
 TEST(FreeUnit, FirstNumberFromTenNotOpen) {
     TempDir dir;
-    EXPECT_EQ(FREE_UNIT(), 10);
+    EXPECT_EQ(fileio::FREE_UNIT(), 10);
     fileio::OPEN_TEXT_FILE(10, dir.file("a"));
     fileio::OPEN_TEXT_FILE(11, dir.file("b"));
     fileio::OPEN_TEXT_FILE(2, dir.file("c"));
-    EXPECT_EQ(FREE_UNIT(), 12);
+    EXPECT_EQ(fileio::FREE_UNIT(), 12);
     fileio::CLOSE_FILE(10);
-    EXPECT_EQ(FREE_UNIT(), 10);
+    EXPECT_EQ(fileio::FREE_UNIT(), 10);
     fileio::CLOSE_ALL_FILES();
 }
 

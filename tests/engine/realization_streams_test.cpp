@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/additive_uniform.h"
-#include "engine/box_muller.h"
 #include "engine/minstd.h"
 #include "engine/realization_streams.h"
 
@@ -14,7 +13,7 @@ namespace {
 using vostik::ADDITIVE_GENERATOR_STATE;
 using vostik::AdditiveGenerator;
 using vostik::MinstdGenerator;
-using vostik::REALIZATION_START;
+using vostik::RealizationStart;
 using vostik::RealizationStreams;
 
 // What one realization finds when it starts, taken from a one-by-one run.
@@ -41,14 +40,14 @@ std::vector<ObservedStart> one_by_one(std::int32_t input_seed, std::int32_t NB_M
     for (std::int64_t r = 0; r < K; ++r) {
         ObservedStart s;
         for (std::int32_t i = 0; i < NB_MEAS; ++i) {
-            const double g = vostik::BOX_MULLER_NORMAL(minstd);
+            const double g = vostik::box_muller_normal(minstd);
             s.perturbed.push_back((values[i] - mean) + std::sqrt(variances[i]) * g);
         }
         s.seed = minstd.MINSTD_INTEGER() + 1;
         s.minstd_state = minstd.state();
         s.minstd_seed = minstd.remembered_seed();
         s.additive = additive.state();
-        additive.ADDITIVE_SEED(s.seed);
+        additive.set_seed(s.seed);
         for (int i = 0; i < 1000; ++i) (void)additive.ADDITIVE_UNIFORM();
         (void)minstd.MINSTD_UNIFORM(s.seed);
         for (std::int64_t c = 0; c < N; ++c) (void)minstd.MINSTD_UNIFORM(0);
@@ -91,7 +90,7 @@ void expect_same_streams(const Case& c) {
     minstd.MINSTD_SEED(minstd.MINSTD_INTEGER(c.input_seed));
     RealizationStreams streams(minstd, ADDITIVE_GENERATOR_STATE{}, c.NB_MEAS, c.N, c.Y_SCHEME,
                                values.data(), variances.data(), mean);
-    const std::vector<REALIZATION_START> starts = vostik::REALIZATION_STARTS(streams, c.K);
+    const std::vector<RealizationStart> starts = vostik::realization_starts(streams, c.K);
     ASSERT_EQ(starts.size(), seen.size());
     for (std::size_t r = 0; r < seen.size(); ++r) {
         SCOPED_TRACE("realization " + std::to_string(r + 1));
@@ -152,14 +151,14 @@ TEST(RealizationStreams, SeedOneRestartsFromTheRememberedSeed) {
     MinstdGenerator g;
     g.MINSTD_SEED(g.MINSTD_INTEGER(input_seed));
     RealizationStreams streams(g, ADDITIVE_GENERATOR_STATE{}, 0, 25, 0, nullptr, nullptr, 0.0);
-    ASSERT_EQ(streams.NEXT_START().REALIZATION_SEED, 1);
+    ASSERT_EQ(streams.next_start().REALIZATION_SEED, 1);
     expect_same_streams({"first seed 1", input_seed, 0, 25, 0, 4});
     expect_same_streams({"first seed 1, with Y", input_seed, 0, 25, 1, 4});
 }
 
 TEST(RealizationStreams, AdditiveDrawsOfARealization) {
-    EXPECT_EQ(vostik::ADDITIVE_DRAWS_OF_REALIZATION(100, 0), 1100u);
-    EXPECT_EQ(vostik::ADDITIVE_DRAWS_OF_REALIZATION(100, 1), 1200u);
-    EXPECT_EQ(vostik::ADDITIVE_DRAWS_OF_REALIZATION(100, -1), 1100u);
-    EXPECT_EQ(vostik::ADDITIVE_DRAWS_OF_REALIZATION(0, 2), 1000u);
+    EXPECT_EQ(vostik::additive_draws_of_realization(100, 0), 1100u);
+    EXPECT_EQ(vostik::additive_draws_of_realization(100, 1), 1200u);
+    EXPECT_EQ(vostik::additive_draws_of_realization(100, -1), 1100u);
+    EXPECT_EQ(vostik::additive_draws_of_realization(0, 2), 1000u);
 }

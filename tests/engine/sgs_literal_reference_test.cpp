@@ -17,7 +17,6 @@
 #include "covariance/covariance_model.h"
 #include "covariance/rotation.h"
 #include "engine/additive_uniform.h"
-#include "engine/box_muller.h"
 #include "engine/generate_fields.h"
 #include "engine/inverse_normal.h"
 #include "engine/minstd.h"
@@ -312,7 +311,7 @@ struct Reference {
         for (int r = 1; r <= in.nmc; ++r) {
             std::vector<double> pert(static_cast<std::size_t>(m));
             for (int i = 0; i < m; ++i) {
-                const double g = BOX_MULLER_NORMAL(minstd);
+                const double g = box_muller_normal(minstd);
                 pert[static_cast<std::size_t>(i)] = (in.rows[static_cast<std::size_t>(i * 5 + 3)] - mean) +
                                                     std::sqrt(in.rows[static_cast<std::size_t>(i * 5 + 4)]) * g;
             }
@@ -322,7 +321,7 @@ struct Reference {
             NX = in.nx, NY = in.ny, NZ = in.nz;
             DX = static_cast<float>(in.dx), DY = static_cast<float>(in.dy), DZ = static_cast<float>(in.dz);
             x0 = DX * 0.5f, y0 = DY * 0.5f, z0 = DZ * 0.5f;
-            additive.ADDITIVE_SEED(seed);
+            additive.set_seed(seed);
             for (int i = 0; i < 1000; ++i) (void)additive.ADDITIVE_UNIFORM();
             const float a1 = static_cast<float>(in.a1), a2 = static_cast<float>(in.a2), a3 = static_cast<float>(in.a3);
             const float R = 6.0f * a1;
@@ -331,7 +330,7 @@ struct Reference {
             search_angle[0] = static_cast<float>(in.t1), search_angle[1] = static_cast<float>(in.t2),
             search_angle[2] = static_cast<float>(in.t3);
             model.STRUCTURE_COUNT = 1;
-            model.MODEL_CODE = MODEL_CODE_OF(in.cov_type);
+            model.MODEL_CODE = model_code_of(in.cov_type);
             model.theta_1 = search_angle[0], model.theta_2 = search_angle[1], model.theta_3 = search_angle[2];
             model.a1 = a1;
             model.RATIO_2 = a2 / std::max(a1, 1e-20f), model.RATIO_3 = a3 / std::max(a1, 1e-20f);
@@ -357,6 +356,21 @@ struct Reference {
 
 // ---- the generator ------------------------------------------------------
 
+InputParameters run_parameters(const Case& in) {
+    InputParameters p;
+    p.NX = in.nx, p.NY = in.ny, p.NZ = in.nz;
+    p.DX = in.dx, p.DY = in.dy, p.DZ = in.dz;
+    p.NB_MEAS = in.nb_meas;
+    p.COV_TYPE = in.cov_type;
+    p.SILL = in.sill, p.NUGGET = in.nugget, p.SHAPE_PARAM = in.shape;
+    p.a1 = in.a1, p.a2 = in.a2, p.a3 = in.a3, p.a1_lower = in.a1_lower;
+    p.theta_1 = in.t1, p.theta_2 = in.t2, p.theta_3 = in.t3;
+    p.NMC = in.nmc;
+    p.Y_SCHEME = in.y_scheme;
+    p.alpha = in.alpha;
+    return p;
+}
+
 Fields run_generator(const Case& in) {
     const int R = std::max(in.nb_meas, 1);
     const std::int64_t N = static_cast<std::int64_t>(in.nx) * in.ny * in.nz;
@@ -376,10 +390,8 @@ Fields run_generator(const Case& in) {
     quiet.console = [&out](std::string_view t) { out.singular += t == " kriging system is singular"; };
     quiet.run_log = [](std::string_view) {};
     FieldGenerator gen(minstd, quiet);
-    gen.GENERATE_FIELDS(1, in.nmc, in.sill, in.nugget, in.shape, in.a1, in.a2, in.a3, in.a1_lower, in.dx, in.dy,
-                        in.dz, in.t1, in.t2, in.t3, in.cov_type, in.nb_meas, static_cast<std::int32_t>(N), in.nx,
-                        in.ny, in.nz, in.nmc, coords.data(), cov.data(), values.data(), 0, out.G.data(),
-                        out.Y.data(), in.y_scheme, in.alpha);
+    gen.GENERATE_FIELDS(1, in.nmc, run_parameters(in), {coords.data(), cov.data(), values.data()},
+                        static_cast<std::int32_t>(N), 0, out.G.data(), out.Y.data());
     return out;
 }
 

@@ -51,16 +51,25 @@ Ensemble simulate(const ModelCase& m, int nx, int ny, int nz, int nmc, int seed,
         values[static_cast<std::size_t>(i)] = data[static_cast<std::size_t>(i)].value;
         cov[static_cast<std::size_t>((i + 1) * (i + 2) / 2 - 1)] = data[static_cast<std::size_t>(i)].variance;
     }
-    e.data_mean = DATA_MEAN_OF(nb, values.data());
+    e.data_mean = data_mean_of(nb, values.data());
     e.G.resize(static_cast<std::size_t>(e.cells() * nmc));
     e.Y.resize(e.G.size());
     MinstdGenerator minstd;
     minstd.MINSTD_SEED(minstd.MINSTD_INTEGER(seed));
     FieldGenerator gen(minstd, SimulationMessages{});
-    gen.GENERATE_FIELDS(1, nmc, m.sill, m.nugget, m.shape, m.a1, m.a2, m.a3, m.a1_lower, 1.0, 1.0,
-                        1.0, m.theta_1, m.theta_2, m.theta_3, m.cov_type, nb,
-                        static_cast<std::int32_t>(e.cells()), nx, ny, nz, nmc, coords.data(),
-                        cov.data(), values.data(), 0, e.G.data(), e.Y.data(), y_scheme, alpha);
+    InputParameters p;
+    p.NX = nx, p.NY = ny, p.NZ = nz;
+    p.DX = p.DY = p.DZ = 1.0;
+    p.NB_MEAS = nb;
+    p.COV_TYPE = m.cov_type;
+    p.SILL = m.sill, p.NUGGET = m.nugget, p.SHAPE_PARAM = m.shape;
+    p.a1 = m.a1, p.a2 = m.a2, p.a3 = m.a3, p.a1_lower = m.a1_lower;
+    p.theta_1 = m.theta_1, p.theta_2 = m.theta_2, p.theta_3 = m.theta_3;
+    p.NMC = nmc;
+    p.Y_SCHEME = y_scheme;
+    p.alpha = alpha;
+    gen.GENERATE_FIELDS(1, nmc, p, {coords.data(), cov.data(), values.data()},
+                        static_cast<std::int32_t>(e.cells()), 0, e.G.data(), e.Y.data());
     return e;
 }
 

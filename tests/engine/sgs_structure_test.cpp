@@ -20,16 +20,6 @@ namespace {
 
 using namespace vostik;
 
-GRID_DEFINITION make_grid(int nx, int ny, int nz, float dx = 1.0f, float dy = 1.0f, float dz = 1.0f) {
-    GRID_DEFINITION g;
-    g.NX = nx, g.NY = ny, g.NZ = nz;
-    g.DX = dx, g.DY = dy, g.DZ = dz;
-    g.x0 = dx * 0.5f, g.y0 = dy * 0.5f, g.z0 = dz * 0.5f;
-    g.NXY = nx * ny;
-    g.N = nx * ny * nz;
-    return g;
-}
-
 struct Ijk {
     int i, j, k;
 };
@@ -63,7 +53,7 @@ struct TableSetup {
 // ---------------------------------------------------------------- path
 
 TEST(RandomPath, CoarseGridGroupsOn24Cube) {
-    const auto g = make_grid(24, 24, 24);
+    const auto g = grid_definition(24, 24, 24, 1.0f, 1.0f, 1.0f);
     std::vector<double> keys(static_cast<std::size_t>(g.N), 0.5);
     SHIFT_COARSE_GRID_KEYS(g, 3, keys.data());
     auto key = [&](int i, int j, int k) { return keys[static_cast<std::size_t>(g.cell_number(i, j, k) - 1)]; };
@@ -109,7 +99,7 @@ TEST(RandomPath, CoarseGridGroupsOn24Cube) {
 TEST(RandomPath, ShortAxesUseIndexOne) {
     MinstdGenerator minstd;
     {
-        const auto g = make_grid(5, 5, 1);
+        const auto g = grid_definition(5, 5, 1, 1.0f, 1.0f, 1.0f);
         std::vector<double> keys(25, 0.5);
         SHIFT_COARSE_GRID_KEYS(g, 3, keys.data());
         EXPECT_EQ(keys[0], 0.5 - 6);
@@ -117,7 +107,7 @@ TEST(RandomPath, ShortAxesUseIndexOne) {
         for (std::int32_t seed : {1, 7, 32768}) EXPECT_EQ(BUILD_RANDOM_PATH(g, 3, seed, minstd)[0], 1);
     }
     {
-        const auto g = make_grid(10, 10, 1);
+        const auto g = grid_definition(10, 10, 1, 1.0f, 1.0f, 1.0f);
         std::vector<double> keys(100, 0.5);
         SHIFT_COARSE_GRID_KEYS(g, 3, keys.data());
         EXPECT_EQ(keys[0], 0.5 - 5);
@@ -132,7 +122,7 @@ TEST(RandomPath, ShortAxesUseIndexOne) {
 }
 
 TEST(RandomPath, SeedFixesThePath) {
-    const auto g = make_grid(7, 6, 3);
+    const auto g = grid_definition(7, 6, 3, 1.0f, 1.0f, 1.0f);
     MinstdGenerator a, b;
     b.MINSTD_SEED(555);  // the reseed makes the earlier state irrelevant
     EXPECT_EQ(BUILD_RANDOM_PATH(g, 3, 321, a), BUILD_RANDOM_PATH(g, 3, 321, b));
@@ -142,34 +132,34 @@ TEST(RandomPath, SeedFixesThePath) {
 // ---------------------------------------------------------------- table and template
 
 TEST(CovarianceTable, HalfExtentsAndCompactSize) {
-    TableSetup s1(make_grid(1, 1, 1), 2, 1.0f, 0.1f, 1.0f);
+    TableSetup s1(grid_definition(1, 1, 1, 1.0f, 1.0f, 1.0f), 2, 1.0f, 0.1f, 1.0f);
     EXPECT_EQ(s1.tables.table.values.size(), 1u);
     EXPECT_EQ(s1.tables.search_template.length(), 1);
     EXPECT_EQ(s1.tables.search_template.zero_offset_entry, 0);
 
-    TableSetup s2(make_grid(6, 4, 1), 2, 1.0f, 0.0f, 100.0f);
+    TableSetup s2(grid_definition(6, 4, 1, 1.0f, 1.0f, 1.0f), 2, 1.0f, 0.0f, 100.0f);
     EXPECT_EQ(s2.tables.table.hx, 5);
     EXPECT_EQ(s2.tables.table.hy, 3);
     EXPECT_EQ(s2.tables.table.hz, 0);
     EXPECT_EQ(s2.tables.table.values.size(), 11u * 7u);
     EXPECT_EQ(s2.tables.search_template.length(), 77);  // every offset inside the radius
 
-    TableSetup s3(make_grid(600, 2, 2), 2, 1.0f, 0.1f, 0.2f);
+    TableSetup s3(grid_definition(600, 2, 2, 1.0f, 1.0f, 1.0f), 2, 1.0f, 0.1f, 0.2f);
     EXPECT_EQ(s3.tables.table.hx, 250);
     EXPECT_FALSE(s3.tables.table.covers(251, 0, 0));
     EXPECT_TRUE(s3.tables.table.covers(-250, 1, -1));
     EXPECT_FALSE(s3.tables.covers_grid);
     EXPECT_TRUE(s2.tables.covers_grid);
-    TableSetup s4(make_grid(3, 151, 2), 2, 1.0f, 0.1f, 0.2f);
+    TableSetup s4(grid_definition(3, 151, 2, 1.0f, 1.0f, 1.0f), 2, 1.0f, 0.1f, 0.2f);
     EXPECT_TRUE(s4.tables.covers_grid);
-    TableSetup s5(make_grid(3, 2, 152), 2, 1.0f, 0.1f, 0.2f);
+    TableSetup s5(grid_definition(3, 2, 152, 1.0f, 1.0f, 1.0f), 2, 1.0f, 0.1f, 0.2f);
     EXPECT_FALSE(s5.tables.covers_grid);
 }
 
 TEST(CovarianceTable, SphericalTemplateOrder) {
     // Spherical model, range 2.5 cells: offsets beyond the range have
     // covariance 0 and come after every positive covariance, nearest first.
-    TableSetup s(make_grid(20, 20, 1), 1, 1.0f, 0.2f, 2.5f);
+    TableSetup s(grid_definition(20, 20, 1, 1.0f, 1.0f, 1.0f), 1, 1.0f, 0.2f, 2.5f);
     const auto& t = s.tables.search_template;
     const auto& table = s.tables.table;
     ASSERT_GT(t.length(), 5);
@@ -216,21 +206,21 @@ TEST(CovarianceTable, SphericalTemplateOrder) {
 TEST(CovarianceTable, ZeroOffsetFoundWithoutNugget) {
     // Without a nugget a Gaussian model's nearest offsets tie with the zero
     // offset in single precision; the template still knows where it is.
-    TableSetup s(make_grid(30, 1, 1, 0.001f), 3, 1.0f, 0.0f, 10.0f);
+    TableSetup s(grid_definition(30, 1, 1, 0.001f, 1.0f, 1.0f), 3, 1.0f, 0.0f, 10.0f);
     const auto& t = s.tables.search_template;
     ASSERT_GE(t.zero_offset_entry, 0);
     EXPECT_EQ(t.di[static_cast<std::size_t>(t.zero_offset_entry)], 0);
 }
 
 TEST(CovarianceTable, OnlyZeroOffsetWhenRadiusBelowCellSize) {
-    TableSetup s(make_grid(5, 5, 1, 10.0f, 10.0f, 10.0f), 2, 1.0f, 0.1f, 1.0f);
+    TableSetup s(grid_definition(5, 5, 1, 10.0f, 10.0f, 10.0f), 2, 1.0f, 0.1f, 1.0f);
     EXPECT_EQ(s.tables.search_template.length(), 1);
 }
 
 // ---------------------------------------------------------------- search
 
 TEST(SearchSimulatedNodes, CornerCellAndMarkers) {
-    TableSetup s(make_grid(6, 6, 1), 2, 1.0f, 0.1f, 2.0f);
+    TableSetup s(grid_definition(6, 6, 1, 1.0f, 1.0f, 1.0f), 2, 1.0f, 0.1f, 2.0f);
     const auto& g = s.grid;
     std::vector<float> field(36, 0.0f);
     std::vector<std::uint8_t> flags(36, 1);
@@ -289,7 +279,7 @@ struct KrigeFixture {
 };
 
 TEST(KrigeNode, OneNeighbourWeight) {
-    KrigeFixture f(make_grid(5, 1, 1), 2, 2.0f, 0.5f, 3.0f);
+    KrigeFixture f(grid_definition(5, 1, 1, 1.0f, 1.0f, 1.0f), 2, 2.0f, 0.5f, 3.0f);
     std::vector<float> field(5, 0.0f);
     std::vector<std::uint8_t> flags(5, 0);
     field[2] = 1.7f, flags[2] = 1;
@@ -304,7 +294,7 @@ TEST(KrigeNode, OneNeighbourWeight) {
 TEST(KrigeNode, MatchesDenseSimpleKriging) {
     // Simple kriging of the middle cell of a 7 x 7 grid from all others,
     // against the same system solved densely in double.
-    KrigeFixture f(make_grid(7, 7, 1), 2, 1.0f, 0.05f, 2.0f);
+    KrigeFixture f(grid_definition(7, 7, 1, 1.0f, 1.0f, 1.0f), 2, 1.0f, 0.05f, 2.0f);
     std::vector<float> field(49);
     std::vector<std::uint8_t> flags(49, 1);
     for (int i = 0; i < 49; ++i) field[static_cast<std::size_t>(i)] = std::sin(0.7f * i);
@@ -343,7 +333,7 @@ TEST(KrigeNode, SingularSystemsDrawFromTheModel) {
     // Without nugget and with a Gaussian model of long range, two neighbours a
     // tiny distance apart make the system singular; a sill of 4 shows the
     // standard deviation sqrt(C0) = 2.
-    KrigeFixture f(make_grid(3, 1, 1, 1e-3f), 3, 4.0f, 0.0f, 50.0f);
+    KrigeFixture f(grid_definition(3, 1, 1, 1e-3f, 1.0f, 1.0f), 3, 4.0f, 0.0f, 50.0f);
     std::vector<float> field = {0.3f, 0.0f, 0.4f};
     std::vector<std::uint8_t> flags = {1, 0, 1};
     const auto [mean, sd] = f.krige(2, 1, field, flags);
@@ -354,7 +344,7 @@ TEST(KrigeNode, SingularSystemsDrawFromTheModel) {
     EXPECT_EQ(f.console[0], " kriging system is singular");
 
     // One neighbour whose variance is 0 (sill and nugget 0): also singular.
-    KrigeFixture g(make_grid(2, 1, 1), 2, 0.0f, 0.0f, 1.0f);
+    KrigeFixture g(grid_definition(2, 1, 1, 1.0f, 1.0f, 1.0f), 2, 0.0f, 0.0f, 1.0f);
     std::vector<float> f2 = {0.5f, 0.0f};
     std::vector<std::uint8_t> fl2 = {1, 0};
     const auto [m2, sd2] = g.krige(2, 1, f2, fl2);
@@ -365,7 +355,7 @@ TEST(KrigeNode, SingularSystemsDrawFromTheModel) {
 
 TEST(KrigeNode, FarNeighboursUseTheModel) {
     // On a 300-cell line two neighbours 260 cells apart lie outside the table.
-    KrigeFixture f(make_grid(300, 1, 1), 2, 1.0f, 0.1f, 100.0f);
+    KrigeFixture f(grid_definition(300, 1, 1, 1.0f, 1.0f, 1.0f), 2, 1.0f, 0.1f, 100.0f);
     std::vector<float> field(300, 0.0f);
     std::vector<std::uint8_t> flags(300, 0);
     field[0] = 1.0f, flags[0] = 1;
@@ -400,6 +390,21 @@ struct RunInput {
     int run_seed = 48271;
 };
 
+InputParameters parameters_of(const RunInput& in) {
+    InputParameters p;
+    p.NX = in.nx, p.NY = in.ny, p.NZ = in.nz;
+    p.DX = in.dx, p.DY = in.dy, p.DZ = in.dz;
+    p.NB_MEAS = in.nb_meas;
+    p.COV_TYPE = in.cov_type;
+    p.SILL = in.sill, p.NUGGET = in.nugget, p.SHAPE_PARAM = in.shape;
+    p.a1 = in.a1, p.a2 = in.a2, p.a3 = in.a3, p.a1_lower = in.a1_lower;
+    p.theta_1 = in.t1, p.theta_2 = in.t2, p.theta_3 = in.t3;
+    p.NMC = in.nmc;
+    p.Y_SCHEME = in.y_scheme;
+    p.alpha = in.alpha;
+    return p;
+}
+
 RunResult run_fields(const RunInput& in) {
     RunResult out;
     const int R = std::max(in.nb_meas, 1);
@@ -419,16 +424,13 @@ RunResult run_fields(const RunInput& in) {
     m.console = [&](std::string_view t) { out.console.emplace_back(t); };
     m.run_log = [&](std::string_view t) { out.log.emplace_back(t); };
     FieldGenerator gen(minstd, m);
-    gen.GENERATE_FIELDS(1, in.nmc, in.sill, in.nugget, in.shape, in.a1, in.a2, in.a3, in.a1_lower,
-                        in.dx, in.dy, in.dz, in.t1, in.t2, in.t3, in.cov_type, in.nb_meas,
-                        static_cast<std::int32_t>(N), in.nx, in.ny, in.nz, in.nmc, coords.data(),
-                        cov.data(), values.data(), 0, out.G.data(), out.Y.data(), in.y_scheme,
-                        in.alpha);
+    gen.GENERATE_FIELDS(1, in.nmc, parameters_of(in), {coords.data(), cov.data(), values.data()},
+                        static_cast<std::int32_t>(N), 0, out.G.data(), out.Y.data());
     return out;
 }
 
 TEST(GenerateFields, ProgressLines) {
-    EXPECT_EQ(PROGRESS_LINE(0, 7, 25),
+    EXPECT_EQ(progress_line(0, 7, 25),
               "process   0: field n.                    7 out of                   25");
     struct Case {
         int K;
@@ -444,7 +446,7 @@ TEST(GenerateFields, ProgressLines) {
         in.nmc = c.K;
         const RunResult r = run_fields(in);
         std::vector<std::string> want;
-        for (int at : c.at) want.push_back(PROGRESS_LINE(0, at, c.K));
+        for (int at : c.at) want.push_back(progress_line(0, at, c.K));
         EXPECT_EQ(r.console, want) << "K = " << c.K;
     }
 }
@@ -454,16 +456,19 @@ TEST(GenerateFields, NoRealizationDrawsNothing) {
     minstd.MINSTD_SEED(777);
     FieldGenerator gen(minstd, SimulationMessages{});
     double v = 3.0, c = 0.0, coords[3] = {0, 0, 0};
-    gen.GENERATE_FIELDS(1, 0, 1, 0, 0, 1, 1, 1, 0, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, coords, &c, &v,
-                        0, nullptr, nullptr, 0, 1.0);
+    RunInput in;
+    in.nx = in.ny = 1;
+    in.nugget = 0, in.shape = 0, in.a1 = in.a2 = in.a3 = 1;
+    in.nmc = 0, in.nb_meas = 1, in.alpha = 1.0;
+    gen.GENERATE_FIELDS(1, 0, parameters_of(in), {coords, &c, &v}, 1, 0, nullptr, nullptr);
     EXPECT_EQ(minstd.state(), 777);
 }
 
 TEST(GenerateFields, DataMean) {
     const double v[] = {1.0, 2.0, 4.0};
-    EXPECT_EQ(DATA_MEAN_OF(3, v), 1.0 / 3 + 2.0 / 3 + 4.0 / 3);
-    EXPECT_EQ(DATA_MEAN_OF(0, v), 1.0);
-    EXPECT_EQ(DATA_MEAN_OF(-2, v), 1.0);
+    EXPECT_EQ(data_mean_of(3, v), 1.0 / 3 + 2.0 / 3 + 4.0 / 3);
+    EXPECT_EQ(data_mean_of(0, v), 1.0);
+    EXPECT_EQ(data_mean_of(-2, v), 1.0);
 }
 
 TEST(GenerateFields, NoMeasurementsShiftByTheTableRow) {
@@ -575,14 +580,16 @@ TEST(GenerateFields, UnknownModelOrSchemeStops) {
         FieldGenerator gen(minstd, m);
         std::vector<double> G(125), Y(125), c(3), v(1), cov;
         try {
-            gen.GENERATE_FIELDS(1, 5, 1, 0.1, 0, 2, 2, 2, 0, 1, 1, 1, 0, 0, 0, 2, 0, 25, 5, 5, 1, 5,
-                                c.data(), cov.data(), v.data(), 0, G.data(), Y.data(), 0, 1.0);
+            RunInput in;
+            in.nugget = 0.1, in.shape = 0, in.cov_type = 2, in.nmc = 5, in.alpha = 1.0;
+            gen.GENERATE_FIELDS(1, 5, parameters_of(in), {c.data(), cov.data(), v.data()}, 25, 0,
+                                G.data(), Y.data());
             ADD_FAILURE() << "no stop";
         } catch (const SimulationStop& e) {
             EXPECT_EQ(std::string(e.what()), "Please select a valid covariance model");
             EXPECT_EQ(e.status(), 0);
         }
-        EXPECT_EQ(console, (std::vector<std::string>{PROGRESS_LINE(0, 1, 5),
+        EXPECT_EQ(console, (std::vector<std::string>{progress_line(0, 1, 5),
                                                      " Please select a valid covariance model"}));
     }
 
@@ -600,8 +607,10 @@ TEST(GenerateFields, UnknownModelOrSchemeStops) {
         std::vector<double> G(50), Y(50), c(3), v(1), cov;
         bool stopped = false;
         try {
-            gen.GENERATE_FIELDS(1, 2, 1, 0.1, 0, 2, 2, 2, 0, 1, 1, 1, 0, 0, 0, 1, 0, 25, 5, 5, 1, 2,
-                                c.data(), cov.data(), v.data(), 0, G.data(), Y.data(), scheme, 1.0);
+            RunInput in;
+            in.nugget = 0.1, in.shape = 0, in.nmc = 2, in.y_scheme = scheme, in.alpha = 1.0;
+            gen.GENERATE_FIELDS(1, 2, parameters_of(in), {c.data(), cov.data(), v.data()}, 25, 0,
+                                G.data(), Y.data());
         } catch (const SimulationStop&) {
             stopped = true;
         }

@@ -69,10 +69,19 @@ Outcome run_with_threads(const Case& c, int threads) {
     FieldGenerator generator(minstd, messages);
     const int before = omp_get_max_threads();
     omp_set_num_threads(threads);
-    generator.GENERATE_FIELDS(1, c.NMC, c.SILL, c.NUGGET, 0.5, c.a1, c.a2, c.a3, 0.1, 1.0, 1.0, 1.0,
-                              c.theta_1, 0.0, 0.0, c.COV_TYPE, c.NB_MEAS, N, c.NX, c.NY, c.NZ,
-                              c.NMC, coords.data(), packed.data(), values.data(), 0,
-                              out.G.data(), out.Y.data(), c.Y_SCHEME, c.alpha);
+    InputParameters p;
+    p.NX = c.NX, p.NY = c.NY, p.NZ = c.NZ;
+    p.DX = p.DY = p.DZ = 1.0;
+    p.NB_MEAS = c.NB_MEAS;
+    p.COV_TYPE = c.COV_TYPE;
+    p.SILL = c.SILL, p.NUGGET = c.NUGGET, p.SHAPE_PARAM = 0.5;
+    p.a1 = c.a1, p.a2 = c.a2, p.a3 = c.a3, p.a1_lower = 0.1;
+    p.theta_1 = c.theta_1;
+    p.NMC = c.NMC;
+    p.Y_SCHEME = c.Y_SCHEME;
+    p.alpha = c.alpha;
+    generator.GENERATE_FIELDS(1, c.NMC, p, {coords.data(), packed.data(), values.data()}, N, 0,
+                              out.G.data(), out.Y.data());
     out.minstd_state = minstd.state();
     out.minstd_seed = minstd.remembered_seed();
     out.additive = generator.additive().state();
@@ -151,10 +160,16 @@ TEST(ThreadCount, StopInTheFirstRealizationWithAnyThreadCount) {
         std::vector<double> G(25 * 5), Y(25 * 5), coords(3, 0.5), values(1, 0.0), packed;
         const int before = omp_get_max_threads();
         omp_set_num_threads(threads);
-        EXPECT_THROW(generator.GENERATE_FIELDS(1, 5, 1.0, 0.01, 0.5, 2.0, 2.0, 2.0, 0.1, 1.0, 1.0,
-                                               1.0, 0.0, 0.0, 0.0, 2, 0, 25, 5, 5, 1, 5,
-                                               coords.data(), packed.data(), values.data(), 0,
-                                               G.data(), Y.data(), 0, 1.5),
+        InputParameters p;
+        p.NX = 5, p.NY = 5, p.NZ = 1;
+        p.DX = p.DY = p.DZ = 1.0;
+        p.COV_TYPE = 2;
+        p.SILL = 1.0, p.NUGGET = 0.01, p.SHAPE_PARAM = 0.5;
+        p.a1 = p.a2 = p.a3 = 2.0, p.a1_lower = 0.1;
+        p.NMC = 5;
+        p.alpha = 1.5;
+        EXPECT_THROW(generator.GENERATE_FIELDS(1, 5, p, {coords.data(), packed.data(), values.data()},
+                                               25, 0, G.data(), Y.data()),
                      SimulationStop);
         omp_set_num_threads(before);
         ASSERT_EQ(console.size(), 2u);
@@ -170,8 +185,15 @@ TEST(ThreadCount, CovarianceTableWithOneAndEightThreads) {
         AdditiveGenerator additive;
         SimulationMessages quiet;
         // A 60 x 40 x 12 grid: 119 x 79 x 23 offsets; anisotropic Matern.
-        CONFIGURE_REALIZATION(s, additive, quiet, 7, 0, 60, 40, 12, 1.0f, 1.5f, 0.5f, 0.02f, 30.0f,
-                              10.0f, 5.0f, 5, 1.0f, 1.5f, 3.0f, 2.0f, 1.0f, 0.1f, nullptr, nullptr);
+        InputParameters p;
+        p.NX = 60, p.NY = 40, p.NZ = 12;
+        p.DX = 1.0, p.DY = 1.5, p.DZ = 0.5;
+        p.NUGGET = 0.02;
+        p.theta_1 = 30.0, p.theta_2 = 10.0, p.theta_3 = 5.0;
+        p.COV_TYPE = 5;
+        p.SILL = 1.0, p.SHAPE_PARAM = 1.5;
+        p.a1 = 3.0, p.a2 = 2.0, p.a3 = 1.0, p.a1_lower = 0.1;
+        CONFIGURE_REALIZATION(s, additive, quiet, realization_inputs(p, nullptr), 7, nullptr);
         s.model.SET_MATRICES(s.settings.search_angles.data(), s.settings.search_ratios.data());
         SimulationTables tables;
         const int before = omp_get_max_threads();
