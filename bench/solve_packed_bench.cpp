@@ -1,13 +1,16 @@
 // The kriging solve at the sizes the simulation meets (up to 100
-// neighbours): the blocked elimination against the same elimination written
-// row by row, both giving the same bits.
+// neighbours): the solver on its own row layout (with each compiled variant),
+// the blocked elimination on packed columns, and the same elimination written
+// row by row, all giving the same bits.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "engine/augmented_elimination.h"
 #include "engine/packed_elimination.h"
 
 namespace {
@@ -65,8 +68,41 @@ void BM_SolveRowByRow(benchmark::State& state) {
     }
 }
 
+// The system in the solver's layout, copied in before every solve as the
+// kriging fills it.
+void BM_SolveAugmented(benchmark::State& state, vostik::EliminationVariant variant) {
+    if (!vostik::elimination_variant_available(variant)) {
+        state.SkipWithError("the processor lacks this variant");
+        return;
+    }
+    const vostik::EliminationVariant saved = vostik::elimination_variant();
+    vostik::set_elimination_variant(variant);
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    const auto a0 = kriging_system(n);
+    const std::int64_t ld = vostik::augmented_row_length(n);
+    const std::int64_t rows = vostik::augmented_row_count(n);
+    std::vector<double> layout(static_cast<std::size_t>(rows * ld), 0.0);
+    for (std::int32_t j = 0; j < n; ++j)
+        for (std::int32_t i = 0; i <= j; ++i)
+            layout[static_cast<std::size_t>(i * ld + j)] = a0[static_cast<std::size_t>(i + j * (j + 1) / 2)];
+    for (std::int32_t i = 0; i < n; ++i) layout[static_cast<std::size_t>(i * ld + n)] = 0.5;
+    vostik::AugmentedStorage storage(n);
+    double* a = storage.data();
+    std::vector<double> x(static_cast<std::size_t>(n));
+    for (auto _ : state) {
+        for (std::int64_t i = 0; i < rows; ++i)  // the part of each row the solver touches
+            std::copy(layout.begin() + i * ld + (i & ~7), layout.begin() + (i + 1) * ld, a + i * ld + (i & ~7));
+        benchmark::DoNotOptimize(vostik::solve_augmented_system(n, ld, a, x.data(), kTolerance));
+        benchmark::DoNotOptimize(x.data());
+    }
+    vostik::set_elimination_variant(saved);
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(BM_SolveAugmented, avx512, vostik::EliminationVariant::avx512)->Arg(20)->Arg(50)->Arg(100);
+BENCHMARK_CAPTURE(BM_SolveAugmented, avx2, vostik::EliminationVariant::avx2)->Arg(20)->Arg(50)->Arg(100);
+BENCHMARK_CAPTURE(BM_SolveAugmented, plain, vostik::EliminationVariant::plain)->Arg(20)->Arg(50)->Arg(100);
 BENCHMARK(BM_SolveBlocked)->Arg(20)->Arg(50)->Arg(100);
 BENCHMARK(BM_SolveRowByRow)->Arg(20)->Arg(50)->Arg(100);
 BENCHMARK_MAIN();

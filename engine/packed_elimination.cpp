@@ -64,10 +64,6 @@ void trailing_update(double* a, double* b, std::int64_t n, std::int32_t nrhs, co
         case 2: trailing<2>(a, b, n, nrhs, F, k0, first); break;
         case 3: trailing<3>(a, b, n, nrhs, F, k0, first); break;
         case 4: trailing<4>(a, b, n, nrhs, F, k0, first); break;
-        case 5: trailing<5>(a, b, n, nrhs, F, k0, first); break;
-        case 6: trailing<6>(a, b, n, nrhs, F, k0, first); break;
-        case 7: trailing<7>(a, b, n, nrhs, F, k0, first); break;
-        case 8: trailing<8>(a, b, n, nrhs, F, k0, first); break;
         default: break;
     }
 }
@@ -119,10 +115,6 @@ void block_steps(double* a, double* b, std::int64_t n, std::int32_t nrhs, double
         case 2: fused_steps<2>(a, b, n, nrhs, F, inv, k0); break;
         case 3: fused_steps<3>(a, b, n, nrhs, F, inv, k0); break;
         case 4: fused_steps<4>(a, b, n, nrhs, F, inv, k0); break;
-        case 5: fused_steps<5>(a, b, n, nrhs, F, inv, k0); break;
-        case 6: fused_steps<6>(a, b, n, nrhs, F, inv, k0); break;
-        case 7: fused_steps<7>(a, b, n, nrhs, F, inv, k0); break;
-        case 8: fused_steps<8>(a, b, n, nrhs, F, inv, k0); break;
         default: break;
     }
 }
