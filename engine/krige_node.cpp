@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/solve_packed_system.h"
+#include "engine/packed_elimination.h"
 
 namespace vostik {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/cell_index.h"
-#include "engine/unpack_symmetric.h"
+#include "engine/packed_elimination.h"
 
 namespace {
 
