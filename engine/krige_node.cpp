@@ -30,14 +30,18 @@ void KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, f
     // touches the stretch of each row from its 8-aligned start to the
     // diagonal, the columns beyond n and the rows up to the next multiple of
     // four: they are cleared, so that only finite values meet there.
+    // Each stretch is one aligned block of eight written before the values
+    // (the row length is the block holding column n rounded up, so the
+    // columns beyond n lie in the last block).
+    const std::int64_t last_block = n & ~std::int64_t{7};
     for (std::int32_t i = 0; i < n; ++i) {
         double* r = row(i);
-        for (std::int64_t j = i & ~std::int64_t{7}; j < i; ++j) r[j] = 0.0;
-        for (std::int64_t j = n + 1; j < ld; ++j) r[j] = 0.0;
+        std::fill_n(r + (i & ~std::int64_t{7}), 8, 0.0);
+        std::fill_n(r + last_block, 8, 0.0);
     }
     for (std::int64_t i = n; i < augmented_row_count(n); ++i) {
         double* r = row(i);
-        for (std::int64_t j = i & ~std::int64_t{7}; j < ld; ++j) r[j] = 0.0;
+        std::fill(r + (i & ~std::int64_t{7}), r + ld, 0.0);
     }
     if (tables.covers_grid) {
         // Every pair is a table read: the position of offset (cell j - cell i)
