@@ -121,26 +121,47 @@ void SEARCH_SIMULATED_NODES(std::int32_t ix, std::int32_t iy, std::int32_t iz, c
     const SEARCH_TEMPLATE& tmpl = tables.search_template;
     const std::int64_t length = tmpl.length();
     const std::int32_t max_found = std::min(search.max_found, NODE_SEARCH::CAPACITY);
+    if (max_found <= 0) return;
     const std::int64_t NX = grid.NX, NXY = static_cast<std::int64_t>(grid.NX) * grid.NY;
-    for (std::int64_t t = 0; t < length && search.found < max_found; ++t) {
-        if (t == tmpl.zero_offset_entry) continue;
-        const std::int32_t cx = ix + tmpl.di[static_cast<std::size_t>(t)];
-        if (cx < 1 || cx > grid.NX) continue;
-        const std::int32_t cy = iy + tmpl.dj[static_cast<std::size_t>(t)];
-        if (cy < 1 || cy > grid.NY) continue;
-        const std::int32_t cz = iz + tmpl.dk[static_cast<std::size_t>(t)];
-        if (cz < 1 || cz > grid.NZ) continue;
-        const std::int64_t c = (cx - 1) + NX * (cy - 1) + NXY * (cz - 1);
-        if (!simulated[c]) continue;
+    const auto nx = static_cast<std::uint32_t>(grid.NX), ny = static_cast<std::uint32_t>(grid.NY),
+               nz = static_cast<std::uint32_t>(grid.NZ);
+    const std::int16_t* __restrict di = tmpl.di.data();
+    const std::int16_t* __restrict dj = tmpl.dj.data();
+    const std::int16_t* __restrict dk = tmpl.dk.data();
+    const std::int64_t zero = tmpl.zero_offset_entry;
+
+    // A scan without branches on the data: every entry is written at the
+    // next free place and kept (the count advanced) only when its cell lies
+    // in the grid, is simulated and holds a number. Whether a cell is taken
+    // depends on the data alone, so the branches a test per entry would
+    // need are mostly mispredicted.
+    std::int32_t taken[NODE_SEARCH::CAPACITY + 1];
+    std::int32_t found = 0;
+    for (std::int64_t t = 0; t < length; ++t) {
+        // 0-based candidate indices; outside the grid they wrap to large
+        // unsigned values.
+        const std::uint32_t cx = static_cast<std::uint32_t>(ix - 1 + di[t]);
+        const std::uint32_t cy = static_cast<std::uint32_t>(iy - 1 + dj[t]);
+        const std::uint32_t cz = static_cast<std::uint32_t>(iz - 1 + dk[t]);
+        const bool inside = (cx < nx) & (cy < ny) & (cz < nz) & (t != zero);
+        const std::int64_t c = inside ? static_cast<std::int64_t>(cx) + NX * cy + NXY * cz : 0;
         const float v = field[c];
-        if (std::isnan(v)) continue;
-        const std::int32_t n = search.found++;
-        search.entry[static_cast<std::size_t>(n)] = static_cast<std::int32_t>(t);
+        const bool take = inside & (simulated[c] != 0) & (v == v);
+        taken[found] = static_cast<std::int32_t>(t);
+        found += take ? 1 : 0;
+        if (found == max_found) break;
+    }
+    for (std::int32_t n = 0; n < found; ++n) {
+        const std::int32_t t = taken[n];
+        const std::int32_t cx = ix + di[t], cy = iy + dj[t], cz = iz + dk[t];
+        const std::int64_t c = (cx - 1) + NX * (cy - 1) + NXY * (cz - 1);
+        search.entry[static_cast<std::size_t>(n)] = t;
         search.x[static_cast<std::size_t>(n)] = grid.centre_x(cx);
         search.y[static_cast<std::size_t>(n)] = grid.centre_y(cy);
         search.z[static_cast<std::size_t>(n)] = grid.centre_z(cz);
-        search.value[static_cast<std::size_t>(n)] = v;
+        search.value[static_cast<std::size_t>(n)] = field[c];
     }
+    search.found = found;
 }
 
 }  // namespace vostik

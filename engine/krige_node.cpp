@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/solve_packed_system.h"
+#include "engine/packed_elimination.h"
 
 namespace vostik {
 
@@ -19,12 +19,30 @@ void KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, f
     const COVARIANCE_TABLE& table = tables.table;
     const SEARCH_TEMPLATE& tmpl = tables.search_template;
     const std::int32_t n = search.found;
-    double* a = ws.matrix.data();
+    const std::int64_t ld = augmented_row_length(n);
+    double* const a = ws.system.data();
+    auto row = [a, ld](std::int64_t i) { return a + i * ld; };
 
-    // The system: covariances among the neighbours (packed upper triangle)
-    // and between each neighbour and the target. A neighbour's offset from
-    // the target is its template offset, so offsets between cells are
-    // differences of template offsets.
+    // The system, row i holding the covariances between neighbour i and the
+    // neighbours j >= i and, in column n, between neighbour i and the target.
+    // A neighbour's offset from the target is its template offset, so offsets
+    // between cells are differences of template offsets. The solver also
+    // touches the stretch of each row from its 8-aligned start to the
+    // diagonal, the columns beyond n and the rows up to the next multiple of
+    // four: they are cleared, so that only finite values meet there.
+    // Each stretch is one aligned block of eight written before the values
+    // (the row length is the block holding column n rounded up, so the
+    // columns beyond n lie in the last block).
+    const std::int64_t last_block = n & ~std::int64_t{7};
+    for (std::int32_t i = 0; i < n; ++i) {
+        double* r = row(i);
+        std::fill_n(r + (i & ~std::int64_t{7}), 8, 0.0);
+        std::fill_n(r + last_block, 8, 0.0);
+    }
+    for (std::int64_t i = n; i < augmented_row_count(n); ++i) {
+        double* r = row(i);
+        std::fill(r + (i & ~std::int64_t{7}), r + ld, 0.0);
+    }
     if (tables.covers_grid) {
         // Every pair is a table read: the position of offset (cell j - cell i)
         // is the zero offset's position plus the difference of the two
@@ -36,21 +54,20 @@ void KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, f
             const auto tj = static_cast<std::size_t>(search.entry[static_cast<std::size_t>(j)]);
             lin[j] = tmpl.di[tj] + sx * tmpl.dj[tj] + sxy * tmpl.dk[tj];
         }
-        for (std::int32_t j = 0; j < n; ++j) {
-            ws.values[static_cast<std::size_t>(j)] = search.value[static_cast<std::size_t>(j)];
-            double* column = a + packed_index(1, j + 1);
-            const float* tj = t0 + lin[j];
-            for (std::int32_t i = 0; i <= j; ++i) column[i] = static_cast<double>(tj[-lin[i]]);
-            const double r = static_cast<double>(t0[-lin[j]]);
-            ws.rhs[static_cast<std::size_t>(j)] = r;
-            ws.rhs_copy[static_cast<std::size_t>(j)] = r;
+        for (std::int32_t i = 0; i < n; ++i) {
+            ws.values[static_cast<std::size_t>(i)] = search.value[static_cast<std::size_t>(i)];
+            double* __restrict r = row(i);
+            const float* ti = t0 - lin[i];  // the mirror of offset i lies in the table too
+            for (std::int32_t j = i; j < n; ++j) r[j] = static_cast<double>(ti[lin[j]]);
+            const double rhs = static_cast<double>(t0[-lin[i]]);
+            r[n] = rhs;
+            ws.rhs_copy[static_cast<std::size_t>(i)] = rhs;
         }
     } else {
         for (std::int32_t j = 0; j < n; ++j) {
             const auto tj = static_cast<std::size_t>(search.entry[static_cast<std::size_t>(j)]);
             const std::int32_t oxj = tmpl.di[tj], oyj = tmpl.dj[tj], ozj = tmpl.dk[tj];
             ws.values[static_cast<std::size_t>(j)] = search.value[static_cast<std::size_t>(j)];
-            double* column = a + packed_index(1, j + 1);
             for (std::int32_t i = 0; i <= j; ++i) {
                 const auto ti = static_cast<std::size_t>(search.entry[static_cast<std::size_t>(i)]);
                 const std::int32_t dx = oxj - tmpl.di[ti], dy = oyj - tmpl.dj[ti],
@@ -66,7 +83,7 @@ void KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, f
                                          search.y[static_cast<std::size_t>(i)],
                                          search.z[static_cast<std::size_t>(i)]);
                 }
-                column[i] = static_cast<double>(c);
+                row(i)[j] = static_cast<double>(c);
             }
             float r;
             if (table.covers(-oxj, -oyj, -ozj)) {
@@ -76,21 +93,22 @@ void KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, f
                                      search.y[static_cast<std::size_t>(j)],
                                      search.z[static_cast<std::size_t>(j)]);
             }
-            ws.rhs[static_cast<std::size_t>(j)] = static_cast<double>(r);
+            row(j)[n] = static_cast<double>(r);
             ws.rhs_copy[static_cast<std::size_t>(j)] = static_cast<double>(r);
         }
     }
 
     std::int32_t status = 0;
     if (n == 1) {
-        // One equation: the same pivot test as larger systems.
+        // One equation: the same pivot test as larger systems, and the weight
+        // as a plain quotient.
         if (std::fabs(a[0]) < PACKED_PIVOT_TOLERANCE) {
             status = 1;
         } else {
-            ws.weights[0] = ws.rhs[0] / a[0];
+            ws.weights[0] = a[1] / a[0];
         }
     } else {
-        SOLVE_PACKED_SYSTEM(1, n, 1, a, ws.rhs.data(), ws.weights.data(), status);
+        status = solve_augmented_system(n, ld, a, ws.weights.data(), PACKED_PIVOT_TOLERANCE);
     }
 
     const float c0 = ws.zero_offset_covariance;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/augmented_elimination.h"
 #include "engine/covariance_table.h"
 #include "engine/sgs_model.h"
 #include "engine/sgs_records.h"
@@ -12,13 +13,16 @@
 namespace vostik {
 
 // The kriging system of one cell, rewritten for every cell. One per
-// simulator. (The rotation matrices live with the model, SgsModel.)
+// simulator. (The rotation matrices live with the model, SgsModel.) The
+// matrix and the right-hand side are held together as the rows of the
+// augmented matrix in the solver's own layout (see augmented_elimination.h):
+// covariance (i, j), i <= j, at row i, column j, the right-hand side in
+// column n.
 struct KRIGING_WORKSPACE {
     static constexpr std::int32_t MAX_EQUATIONS = 201;
-    std::array<double, MAX_EQUATIONS> rhs{};       // overwritten by the solver
+    AugmentedStorage system{MAX_EQUATIONS};        // overwritten by the solver
     std::array<double, MAX_EQUATIONS> rhs_copy{};
     std::array<double, MAX_EQUATIONS> weights{};
-    std::vector<double> matrix = std::vector<double>(MAX_EQUATIONS * (MAX_EQUATIONS + 1) / 2);
     std::array<float, MAX_EQUATIONS> values{};     // neighbour values
     float zero_offset_covariance = 0.0f;           // MAX_COVARIANCE, nugget included
     std::array<std::int64_t, MAX_EQUATIONS> linear_offsets{};  // neighbours' table offsets

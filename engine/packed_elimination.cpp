@@ -64,10 +64,6 @@ void trailing_update(double* a, double* b, std::int64_t n, std::int32_t nrhs, co
         case 2: trailing<2>(a, b, n, nrhs, F, k0, first); break;
         case 3: trailing<3>(a, b, n, nrhs, F, k0, first); break;
         case 4: trailing<4>(a, b, n, nrhs, F, k0, first); break;
-        case 5: trailing<5>(a, b, n, nrhs, F, k0, first); break;
-        case 6: trailing<6>(a, b, n, nrhs, F, k0, first); break;
-        case 7: trailing<7>(a, b, n, nrhs, F, k0, first); break;
-        case 8: trailing<8>(a, b, n, nrhs, F, k0, first); break;
         default: break;
     }
 }
@@ -119,10 +115,6 @@ void block_steps(double* a, double* b, std::int64_t n, std::int32_t nrhs, double
         case 2: fused_steps<2>(a, b, n, nrhs, F, inv, k0); break;
         case 3: fused_steps<3>(a, b, n, nrhs, F, inv, k0); break;
         case 4: fused_steps<4>(a, b, n, nrhs, F, inv, k0); break;
-        case 5: fused_steps<5>(a, b, n, nrhs, F, inv, k0); break;
-        case 6: fused_steps<6>(a, b, n, nrhs, F, inv, k0); break;
-        case 7: fused_steps<7>(a, b, n, nrhs, F, inv, k0); break;
-        case 8: fused_steps<8>(a, b, n, nrhs, F, inv, k0); break;
         default: break;
     }
 }
@@ -215,6 +207,36 @@ void PACKED_BACK_SUBSTITUTION(std::int32_t n32, std::int32_t nrhs, const double*
             double sum = 0.0;
             for (std::int64_t j = i + 1; j < n; ++j) sum += column(a, j)[i] * xr[j];
             xr[i] = (br[i] - sum) * (1.0 / column(a, i)[i]);
+        }
+    }
+}
+
+void SOLVE_PACKED_SYSTEM(std::int32_t number_of_matrices, std::int32_t n,
+                         std::int32_t right_hand_sides, double* a, double* b, double* x,
+                         std::int32_t& status) {
+    if (n <= 1 || number_of_matrices != 1) {
+        status = -1;
+        return;
+    }
+    const std::int32_t nrhs = right_hand_sides < 1 ? 1 : right_hand_sides;
+    // Forward elimination on the upper triangle only: step k subtracts
+    // f_i * a_kj from every a_ij (k < i <= j) with f_i = a_ki * (1/a_kk), and
+    // f_i * b_k from b_i; every element receives its updates in the order of k.
+    status = PACKED_ELIMINATION(n, nrhs, a, b, PACKED_PIVOT_TOLERANCE);
+    if (status != 0) return;
+    // Back substitution: x_n = b_n (1/a_nn), x_i = (b_i - sum_{j>i} a_ij x_j)(1/a_ii).
+    PACKED_BACK_SUBSTITUTION(n, nrhs, a, b, x);
+}
+
+void UNPACK_SYMMETRIC(double* full, const double* packed, std::int32_t n) {
+    if (n <= 0) return;
+    const std::int64_t nn = n;
+    for (std::int64_t e = 0; e < nn * nn; ++e) full[e] = 0.0;
+    std::int64_t k = 0;
+    for (std::int64_t j = 1; j <= nn; ++j) {
+        for (std::int64_t i = 1; i <= j; ++i, ++k) {
+            full[(i - 1) + (j - 1) * nn] = packed[k];
+            full[(j - 1) + (i - 1) * nn] = packed[k];
         }
     }
 }

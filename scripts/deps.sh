@@ -2,6 +2,9 @@
 # Installs the Debian packages that building, testing and the demo need.
 # Idempotent: packages already present are left alone; apt-get runs only when
 # something is missing.
+#
+# Usage: scripts/deps.sh [PACKAGE ...]: with package names, installs those
+# instead (the benchmarks' comparison programs, for instance).
 set -euo pipefail
 
 PACKAGES=(
@@ -15,6 +18,10 @@ PACKAGES=(
   # independent reference tools used by the tests
   python3 python3-numpy python3-scipy python3-pil python3-vtk9 poppler-utils
 )
+
+if [ $# -gt 0 ]; then
+  PACKAGES=("$@")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

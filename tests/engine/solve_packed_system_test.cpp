@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/solve_packed_system.h"
+#include "engine/packed_elimination.h"
 
 namespace {
 

@@ -1,0 +1,88 @@
+#pragma once
+// The kriging solver's own layout and its fast solve.
+//
+// A system of n equations is held as the rows of the augmented matrix
+// [A | b], row i (from 0) at a + i * ld: the upper triangle A(i, j), j >= i,
+// at column j and the right-hand side at column n. The row length ld is a
+// multiple of 8 and a is 64-byte aligned, so every row starts on a vector
+// boundary. The storage has augmented_row_count(n) rows (whole groups of
+// four; the rows beyond n and the columns beyond n must hold finite values,
+// zeros when filled). The elements left of the diagonal are never read for
+// the result (only the 8-aligned stretch before the diagonal is touched as
+// scratch) and should hold finite values.
+//
+// solve_augmented_system performs Gaussian elimination without pivoting and
+// back substitution with exactly the operations of the literal algorithm,
+// in the literal order for every element:
+//   step k = 1 .. n - 1: if |a_kk| < tolerance, status k; for each row i > k,
+//     f = a_ki * (1 / a_kk); a_ij = a_ij - f * a_kj (j = i .. n); b_i = b_i - f * b_k;
+//   if |a_nn| < tolerance, status n;
+//   x_n = b_n * (1 / a_nn); x_i = (b_i - sum) * (1 / a_ii), the sum of a_ij x_j
+//     accumulated from j = i + 1 upward starting from 0.
+// The bits of the status and of x are the same on every processor and with
+// every variant. The matrix is overwritten; after a non-zero status its
+// contents are unspecified and x is untouched.
+#include <cstdint>
+#include <vector>
+
+namespace vostik {
+
+inline constexpr std::int32_t AUGMENTED_MAX_EQUATIONS = 248;
+
+// Doubles per row for n equations: n + 1 rounded up to a multiple of 8.
+inline std::int64_t augmented_row_length(std::int32_t n) {
+    return (static_cast<std::int64_t>(n) + 1 + 7) & ~std::int64_t{7};
+}
+// Rows held for n equations: n rounded up to a multiple of 4.
+inline std::int64_t augmented_row_count(std::int32_t n) {
+    return (static_cast<std::int64_t>(n) + 3) & ~std::int64_t{3};
+}
+
+// Aligned storage for systems of up to `max_equations` equations; grown once.
+class AugmentedStorage {
+public:
+    explicit AugmentedStorage(std::int32_t max_equations = 0) { reserve(max_equations); }
+    void reserve(std::int32_t max_equations);
+    // The storage, 64-byte aligned (its contents are kept between calls).
+    double* data();
+
+private:
+    std::vector<double> buffer_;
+};
+
+// Solves the n-equation system (1 <= n <= AUGMENTED_MAX_EQUATIONS) held in
+// `a` with row length ld = augmented_row_length(n); the solution goes to x
+// (n values). Returns 0, the 1-based step whose pivot is below `tolerance`
+// in magnitude, or n when the last diagonal element is.
+std::int32_t solve_augmented_system(std::int32_t n, std::int64_t ld, double* a, double* x,
+                                    double tolerance);
+
+// Eight systems solved together, one in each lane of the vector unit, each
+// lane with exactly the operations of the literal algorithm on its own
+// system (the same bits as solve_augmented_system gives it alone). System l
+// has sizes[l] equations (0 <= sizes[l] <= n; 0: an unused lane); its
+// element (i, j), i <= j < sizes[l], is a[(i * (n + 1) + j) * 8 + l] and its
+// right-hand side element i is a[(i * (n + 1) + n) * 8 + l]; the rest of
+// the lane is overwritten. Solution element i of system l goes to
+// x[i * 8 + l] (n * 8 doubles; the places beyond sizes[l] get junk), and
+// status[l] is the literal status of system l (0 for an unused lane). a and
+// x are 64-byte aligned, 1 <= n <= AUGMENTED_MAX_EQUATIONS; a holds
+// lane_systems_size(n) doubles.
+inline constexpr int SOLVE_LANES = 8;
+inline std::int64_t lane_systems_size(std::int32_t n) {
+    return static_cast<std::int64_t>(n) * (n + 1) * SOLVE_LANES;
+}
+void solve_lane_systems(std::int32_t n, const std::int32_t* sizes, double* a, double* x,
+                        double tolerance, std::int32_t* status);
+
+// The compiled variants of the solver. The widest one the processor offers
+// is chosen when the program loads; tests and benchmarks may force another.
+enum class EliminationVariant { plain, avx2, avx512 };
+bool elimination_variant_available(EliminationVariant variant);
+EliminationVariant elimination_variant();
+// Throws std::invalid_argument when the processor lacks the variant. Not to
+// be called while another thread solves.
+void set_elimination_variant(EliminationVariant variant);
+const char* elimination_variant_name(EliminationVariant variant);
+
+}  // namespace vostik

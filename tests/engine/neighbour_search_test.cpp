@@ -1,0 +1,100 @@
+// The neighbour search against the plain walk of the template it must
+// reproduce: the same cells in the same order, whatever the fill of the grid.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "engine/covariance_table.h"
+
+namespace {
+
+using namespace vostik;
+
+GRID_DEFINITION make_grid(int nx, int ny, int nz) {
+    GRID_DEFINITION g;
+    g.NX = nx, g.NY = ny, g.NZ = nz;
+    g.DX = 1.0f, g.DY = 0.5f, g.DZ = 2.0f;
+    g.x0 = 0.5f, g.y0 = 0.25f, g.z0 = 1.0f;
+    g.NXY = nx * ny;
+    g.N = nx * ny * nz;
+    return g;
+}
+
+// The template walked entry by entry, one test after the other.
+NODE_SEARCH plain_walk(std::int32_t ix, std::int32_t iy, std::int32_t iz, const float* field,
+                       const std::uint8_t* simulated, const GRID_DEFINITION& grid,
+                       const SimulationTables& tables, std::int32_t max_found) {
+    NODE_SEARCH s;
+    s.max_found = max_found;
+    const SEARCH_TEMPLATE& t = tables.search_template;
+    for (std::int64_t e = 0; e < t.length() && s.found < std::min(max_found, NODE_SEARCH::CAPACITY); ++e) {
+        if (e == t.zero_offset_entry) continue;
+        const int cx = ix + t.di[e], cy = iy + t.dj[e], cz = iz + t.dk[e];
+        if (cx < 1 || cx > grid.NX || cy < 1 || cy > grid.NY || cz < 1 || cz > grid.NZ) continue;
+        const std::int64_t c = (cx - 1) + std::int64_t{grid.NX} * (cy - 1) + std::int64_t{grid.NXY} * (cz - 1);
+        if (!simulated[c] || std::isnan(field[c])) continue;
+        const auto n = static_cast<std::size_t>(s.found++);
+        s.entry[n] = static_cast<std::int32_t>(e);
+        s.x[n] = grid.centre_x(cx), s.y[n] = grid.centre_y(cy), s.z[n] = grid.centre_z(cz);
+        s.value[n] = field[c];
+    }
+    return s;
+}
+
+TEST(SearchSimulatedNodes, SameCellsInTheSameOrderAsThePlainWalk) {
+    struct Case {
+        int nx, ny, nz;
+        float a1, nugget;
+    };
+    for (const Case& k : {Case{40, 30, 1, 4.0f, 0.01f}, Case{13, 9, 4, 2.0f, 0.1f}, Case{7, 1, 1, 9.0f, 0.0f}}) {
+        const GRID_DEFINITION grid = make_grid(k.nx, k.ny, k.nz);
+        SgsModelParameters p;
+        p.MODEL_CODE = 2;
+        p.SILL = 1.0f;
+        p.NUGGET = k.nugget;
+        p.a1 = k.a1;
+        SgsModel model;
+        model.configure(p);
+        ENGINE_SETTINGS settings;
+        settings.search_radius_sq = 36.0f * k.a1 * k.a1;
+        settings.search_ratios = {1.0f, 1.0f};
+        model.SET_MATRICES(settings.search_angles.data(), settings.search_ratios.data());
+        SimulationTables tables;
+        BUILD_COVARIANCE_TABLE(grid, settings, model, tables);
+
+        std::mt19937 rng(k.nx * 100 + k.nz);
+        std::uniform_real_distribution<float> u(0.0f, 1.0f);
+        const auto cells = static_cast<std::size_t>(grid.N);
+        for (float density : {0.02f, 0.3f, 0.97f}) {
+            std::vector<float> field(cells);
+            std::vector<std::uint8_t> flags(cells);
+            for (std::size_t c = 0; c < cells; ++c) {
+                flags[c] = u(rng) < density ? static_cast<std::uint8_t>(1 + (c % 3)) : 0;
+                field[c] = u(rng) < 0.05f ? std::nanf("") : u(rng) * 4.0f - 2.0f;
+            }
+            for (std::int32_t max_found : {100, 7, 1, 0}) {
+                for (int iz = 1; iz <= grid.NZ; ++iz)
+                    for (int iy = 1; iy <= grid.NY; ++iy)
+                        for (int ix = 1; ix <= grid.NX; ++ix) {
+                            const NODE_SEARCH want = plain_walk(ix, iy, iz, field.data(), flags.data(), grid, tables, max_found);
+                            NODE_SEARCH got;
+                            got.max_found = max_found;
+                            SEARCH_SIMULATED_NODES(ix, iy, iz, field.data(), flags.data(), grid, tables, got);
+                            ASSERT_EQ(got.found, want.found) << ix << "," << iy << "," << iz;
+                            for (std::size_t n = 0; n < static_cast<std::size_t>(want.found); ++n) {
+                                ASSERT_EQ(got.entry[n], want.entry[n]);
+                                ASSERT_EQ(got.x[n], want.x[n]);
+                                ASSERT_EQ(got.y[n], want.y[n]);
+                                ASSERT_EQ(got.z[n], want.z[n]);
+                                ASSERT_EQ(got.value[n], want.value[n]);
+                            }
+                        }
+            }
+        }
+    }
+}
+
+}  // namespace
