@@ -5,14 +5,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/alpha_tag.h"
+#include "engine/realization_files.h"
 #include "engine/delete_old_outputs.h"
 #include "engine/ensemble_statistics.h"
 #include "engine/generate_fields.h"
 #include "engine/non_finite_report.h"
 #include "engine/read_input.h"
 #include "engine/read_measurements.h"
-#include "engine/realization_files.h"
 #include "engine/run_log.h"
 #include "engine/validate_input.h"
 #include "fileio/failure.h"

@@ -5,10 +5,9 @@
 #include <limits>
 #include <system_error>
 
-#include "engine/alpha_tag.h"
+#include "engine/realization_files.h"
 #include "engine/field_statistics.h"
 #include "fileio/number_parse.h"
-#include "engine/realization_files.h"
 #include "engine/sgs_records.h"
 #include "engine/statistics_files.h"
 #include "engine/validate_input.h"

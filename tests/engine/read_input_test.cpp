@@ -2,9 +2,8 @@
 
 #include <unistd.h>
 
-#include "engine/alpha_tag.h"
+#include "engine/realization_files.h"
 #include "engine/delete_old_outputs.h"
-#include "engine/read_data_line.h"
 #include "engine/read_input.h"
 #include "fileio/failure.h"
 #include "fileio/open_file_table.h"
