@@ -7,9 +7,9 @@
 
 namespace vostik {
 
-VARIOGRAM_STATISTICS VARIOGRAM_STATISTICS_OF(const std::vector<double>& values,
+VariogramStatistics variogram_statistics_of(const std::vector<double>& values,
                                              float theo_variance) {
-    VARIOGRAM_STATISTICS st;
+    VariogramStatistics st;
     st.NB_VALUES = static_cast<std::int64_t>(values.size());
     st.THEO_VARIANCE = theo_variance;
     float s = 0.0f, s2 = 0.0f;
@@ -32,7 +32,7 @@ VARIOGRAM_STATISTICS VARIOGRAM_STATISTICS_OF(const std::vector<double>& values,
     return st;
 }
 
-std::vector<ConsoleLine> VARIOGRAM_STATISTICS_LINES(const VARIOGRAM_STATISTICS& s) {
+std::vector<ConsoleLine> variogram_statistics_lines(const VariogramStatistics& s) {
     char buf[256];
     std::vector<ConsoleLine> lines;
     const auto add = [&] { lines.push_back({buf, {}, {}}); };
