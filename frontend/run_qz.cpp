@@ -1,8 +1,6 @@
 // The run button "Vostik": the form becomes the project, the project is
 // checked, written to the project file and to inputdata.dat, and the
 // generator runs on it.
-#include <cstdio>
-
 #include "fileio/failure.h"
 #include "fileio/open_file_table.h"
 #include "fileio/text_file.h"
@@ -20,6 +18,10 @@ namespace {
 std::string NMC_ANSWER(80, ' ');
 
 constexpr int INPUT_UNIT = 20;
+
+// The index among input_file_lines of the line holding Y_SCHEME and alpha;
+// the two values are echoed on the console just before it is written.
+constexpr std::size_t Y_SCHEME_LINE = 27;
 
 FormValues read_form(std::int32_t cov_type) {
     const MYDATA::FormIds& ids = MYDATA::FORM_IDS;
@@ -50,7 +52,7 @@ void write_input_file(const std::string& file_name, ProjectParameters& p) {
     const std::vector<std::string> lines = input_file_lines(p, p.seed);
     fileio::TextFile& f = fileio::OPEN_TEXT_FILE(INPUT_UNIT, file_name);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i == 27) fileio::FREE_FORMAT_LINE().integer(p.Y_SCHEME).real(p.alpha);
+        if (i == Y_SCHEME_LINE) fileio::FREE_FORMAT_LINE().integer(p.Y_SCHEME).real(p.alpha);
         fileio::WRITE_TEXT(f).TEXT_FIELD(lines[i]);
     }
     fileio::CLOSE_FILE(INPUT_UNIT);
@@ -96,7 +98,6 @@ void RUN_QZ() {
     MYGLOB::seed = p.seed;
 
     print_console_text(" Call generator ...");
-    std::fflush(nullptr);
     const GeneratorResult run = start_generator(generator_program());
     print_console_text(" End generator ...");
     if (run.succeeded()) {

@@ -137,7 +137,10 @@ GeneratorResult start_generator(const std::string& program) {
             if (fd >= 0) ::close(fd);
         return r;
     }
-    // What this process has buffered comes before the generator's lines.
+    // The generator's lines are passed straight to the descriptors, past any
+    // stdio buffer. The console lines of this program are written at once,
+    // but text another writer (the widget kit, Qt) holds in a stdio buffer
+    // must go out now, or it would land after the generator's lines.
     std::fflush(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
