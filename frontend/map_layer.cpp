@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "fileio/float_mode.h"
 #include "frontend/experimental_variogram.h"
 #include "frontend/read_g_fields.h"
 
@@ -27,7 +28,7 @@ MapLayer read_map_layer(std::int32_t nx, std::int32_t ny, std::int32_t nz, float
     MapLayer m;
     const std::size_t layer = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     m.VAL.assign(layer, 0.0f);
-    for (std::size_t i = 0; i < layer; ++i) m.VAL[i] = static_cast<float>(all[i]);
+    for (std::size_t i = 0; i < layer; ++i) m.VAL[i] = fileio::narrow_to_float(all[i]);
     m.X = cell_centres(nx, dx);
     m.Y = cell_centres(ny, dy);
     m.ZLV.assign(16, 0.0f);

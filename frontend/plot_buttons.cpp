@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fileio/float_mode.h"
 #include "frontend/console_lines.h"
 #include "frontend/generator_outcome.h"
 #include "frontend/kit/widgets.h"
@@ -112,8 +113,8 @@ void COVARIANCE() {
     MYDATA::DIST.assign(e.V_LAG.size(), 0.0f);
     MYDATA::V.assign(e.V_EXP.size(), 0.0f);
     for (std::size_t k = 0; k < e.V_LAG.size(); ++k) {
-        MYDATA::DIST[k] = static_cast<float>(e.V_LAG[k]);
-        MYDATA::V[k] = static_cast<float>(e.V_EXP[k]);
+        MYDATA::DIST[k] = fileio::narrow_to_float(e.V_LAG[k]);
+        MYDATA::V[k] = fileio::narrow_to_float(e.V_EXP[k]);
     }
     MYDATA::NB_THEO = static_cast<std::int32_t>(run.D_TH.size());
     MYDATA::D_TH = run.D_TH;

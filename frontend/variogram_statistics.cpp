@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "fileio/float_mode.h"
+
 namespace vostik {
 
 VariogramStatistics variogram_statistics_of(const std::vector<double>& values,
@@ -15,8 +17,8 @@ VariogramStatistics variogram_statistics_of(const std::vector<double>& values,
     float s = 0.0f, s2 = 0.0f;
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     for (double v : values) {
-        s = static_cast<float>(static_cast<double>(s) + v);
-        s2 = static_cast<float>(static_cast<double>(s2) + v * v);
+        s = fileio::narrow_to_float(static_cast<double>(s) + v);
+        s2 = fileio::narrow_to_float(static_cast<double>(s2) + v * v);
         if (v < lo) lo = v;
         if (v > hi) hi = v;
     }
