@@ -119,7 +119,7 @@ std::string ALPHA_TAG(double alpha) {
     return fileio::INTERNAL_WRITE([&](fileio::TextRecordWriter& w) { w.FIXED_FIELD(4, 2, alpha); });
 }
 
-bool ALPHA_TAG_FITS(double alpha) {
+bool alpha_tag_fits(double alpha) {
     char tag[4];
     return fileio::FORMAT_FIXED_FIELD(tag, 4, 2, alpha);
 }

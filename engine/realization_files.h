@@ -36,6 +36,6 @@ std::string REALIZATION_FILE_NAME(char field, std::int32_t option, std::string_v
 std::string ALPHA_TAG(double alpha);
 
 // Does alpha fit its tag (no asterisks)?
-bool ALPHA_TAG_FITS(double alpha);
+bool alpha_tag_fits(double alpha);
 
 }  // namespace vostik

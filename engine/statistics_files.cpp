@@ -134,11 +134,11 @@ void WRITE_GRID_FILE(std::int32_t NX, std::int32_t NY, std::int32_t NZ, double D
     WRITE_TEXT(f).LITERAL(" --------- ------------------- ------------------- -------------------");
     std::int64_t cell = 0;
     for (std::int32_t iz = 1; iz <= NZ; ++iz) {
-        const double z = CELL_CENTRE(iz, DZ);
+        const double z = cell_centre(iz, DZ);
         for (std::int32_t iy = 1; iy <= NY; ++iy) {
-            const double y = CELL_CENTRE(iy, DY);
+            const double y = cell_centre(iy, DY);
             for (std::int32_t ix = 1; ix <= NX; ++ix) {
-                WRITE_TEXT(f).INTEGER_FIELD(10, ++cell).EXPONENT_FIELD(20, 10, CELL_CENTRE(ix, DX))
+                WRITE_TEXT(f).INTEGER_FIELD(10, ++cell).EXPONENT_FIELD(20, 10, cell_centre(ix, DX))
                     .EXPONENT_FIELD(20, 10, y).EXPONENT_FIELD(20, 10, z);
             }
         }

@@ -43,7 +43,7 @@ void WRITE_GRID_FILE(std::int32_t NX, std::int32_t NY, std::int32_t NZ, double D
                      double DZ);
 
 // The centre coordinate of cell index (1-based) along an axis of cell size d.
-inline double CELL_CENTRE(std::int32_t index, double d) {
+inline double cell_centre(std::int32_t index, double d) {
     return (static_cast<double>(index - 1) + 0.5) * d;
 }
 

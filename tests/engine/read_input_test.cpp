@@ -125,7 +125,7 @@ TEST(AlphaTag, Table) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(ALPHA_TAG(c.alpha), c.tag) << c.alpha;
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(ALPHA_TAG_FITS(c.alpha), c.tag != "****");
+        EXPECT_EQ(alpha_tag_fits(c.alpha), c.tag != "****");
         EXPECT_EQ(err.empty(), c.tag != "****") << err;
     }
 }
