@@ -107,7 +107,7 @@ void temme_result(float c, float w, float t, float rta, bool x_below_a, float& P
 }  // namespace
 
 void INCOMPLETE_GAMMA_RATIO(float a, float x, float& P, float& Q, std::int32_t mode) {
-    // 1. Errors. Arguments that are not numbers are errors too.
+    // Errors. Arguments that are not numbers are errors too.
     if (std::isnan(a) || std::isnan(x) || a < 0.0f || x < 0.0f || (a == 0.0f && x == 0.0f) ||
         (std::isinf(a) && std::isinf(x))) {
         P = 2.0f;
@@ -116,7 +116,7 @@ void INCOMPLETE_GAMMA_RATIO(float a, float x, float& P, float& Q, std::int32_t m
     if (std::isinf(x)) return set_pq(1.0f, 0.0f, P, Q);
     if (std::isinf(a)) return set_pq(0.0f, 1.0f, P, Q);
 
-    // 2. a x = 0.
+    // a x = 0.
     if (a * x == 0.0f) {
         if (x <= a) return set_pq(0.0f, 1.0f, P, Q);
         return set_pq(1.0f, 0.0f, P, Q);
@@ -129,7 +129,7 @@ void INCOMPLETE_GAMMA_RATIO(float a, float x, float& P, float& Q, std::int32_t m
 
     float r = 0.0f;  // x^a e^(-x) / Gamma(a)
 
-    // Method chosen from r (step 6): Taylor series for P, continued fraction or
+    // Method chosen from r (at the end): Taylor series for P, continued fraction or
     // asymptotic series for Q.
     enum class From { TAYLOR_OR_CF, CONTINUED_FRACTION } from = From::TAYLOR_OR_CF;
 
@@ -137,7 +137,7 @@ void INCOMPLETE_GAMMA_RATIO(float a, float x, float& P, float& Q, std::int32_t m
     float l = 0.0f, s = 0.0f, z = 0.0f, y = 0.0f, rta = 0.0f;
 
     if (a < 1.0f) {
-        // 3. a < 1.
+        // a < 1.
         if (a == 0.5f) {
             if (x < 0.25f) {
                 const float p = erff(sqrtf(x));
@@ -182,7 +182,7 @@ void INCOMPLETE_GAMMA_RATIO(float a, float x, float& P, float& Q, std::int32_t m
         r = u * (1.0f + GAM1(a));
         from = From::CONTINUED_FRACTION;
     } else if (a < BIG[iop]) {
-        // 4. 1 <= a < big.
+        // 1 <= a < big.
         const float twoa = a + a;
         const std::int32_t m = static_cast<std::int32_t>(twoa);
         if (!(a > x || x >= x0) && twoa == static_cast<float>(m)) {
@@ -213,7 +213,7 @@ void INCOMPLETE_GAMMA_RATIO(float a, float x, float& P, float& Q, std::int32_t m
         const float t1 = a * logf(x) - x;
         r = expf(t1) / GAMMA_FUNCTION(a);
     } else {
-        // 5. a >= big.
+        // a >= big.
         l = x / a;
         if (l == 0.0f) return set_pq(0.0f, 1.0f, P, Q);
         s = 0.5f + (0.5f - l);
@@ -292,7 +292,7 @@ void INCOMPLETE_GAMMA_RATIO(float a, float x, float& P, float& Q, std::int32_t m
         r = RT2PIN * rta * expf(t1);
     }
 
-    // 6. From r.
+    // From r: the series or continued fraction chosen above.
     if (r == 0.0f) {
         if (x <= a) return set_pq(0.0f, 1.0f, P, Q);
         return set_pq(1.0f, 0.0f, P, Q);

@@ -7,26 +7,15 @@
 // messages and exit statuses. The run's variables live in an EngineRun, so
 // every step reaches them under their own names.
 //
-// Steps (in this order):
-//   1  floating-point mode (flush-to-zero, denormals-are-zero)
-//   2  CPU time at start
-//   3  READ_INPUT: inputdata.dat, refusal of inputs the generator cannot run
-//      (before any file is touched), the console size estimates, refusal of
-//      a run the memory cannot hold or whose output name is a directory
-//      (before any file is touched either) and Debug.info with its start
-//      stamp and input echo
-//   4  run seed = MINSTD_INTEGER(seed)
-//   6  ALPHA_TAG
-//   7  N, the cell count
-//   8-10 measurement arrays, READ_MEASUREMENTS, PACKED_DIAGONAL (read and
-//      checked before anything is deleted)
-//   5  removal of the previous run's .out and .mat files
-//   11 MINSTD_SEED(run seed)
-//   12 console: the seed line and the "Generating" line
-//   after the generation: a warning on the console and in Debug.info when
-//      a realization holds values that are not finite
-//   13.. the simulation, realization and statistics files, end lines: see
-//      the marked place in engine_main.cpp.
+// The order of the run, and why (the code reads top to bottom in
+// engine_main.cpp): the floating-point mode and the CPU clock come first, so
+// that every value and the reported time start from the same point; both
+// inputs (inputdata.dat, then the measurement file) are read and checked,
+// and a run the memory cannot hold or whose output name is a directory is
+// refused, before any file is touched; only then are the previous run's
+// .out and .mat files deleted and the generator seeded; the realizations
+// are generated as a whole, written, then reduced to the statistics; the
+// end lines of the run log and the console come last.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,6 +55,32 @@ struct EngineRun {
 
 // The run sequence; returns the exit status of a normal end (0).
 int ENGINE_MAIN(EngineRun& run);
+
+// The generation part of a run, after the inputs are read and the old
+// outputs deleted. Pauses one second (run.env.pause), allocates run.G_FIELDS
+// and then, when Y_SCHEME > 0, run.Y_FIELDS (left empty otherwise),
+// N x max(NMC, 0) doubles each, the size formed in 64 bits (error 179 when
+// the byte count overflows, 41 when the memory cannot hold them), and calls
+// GENERATE_FIELDS for realizations 1 to NMC with the run's parameters and
+// measurements. Console and run-log lines go to the console unit and
+// DEBUG_UNIT.
+void GENERATE_RUN_FIELDS(EngineRun& run);
+
+// After every realization is generated: the realization files, the ensemble
+// statistics with Grid.out and the statistics files, then the end lines of
+// the run log and the console (WRITE_RUN_END). G_FIELDS and Y_FIELDS hold
+// run.N rows by NMC columns (Y_FIELDS may be empty when Y_SCHEME <= 0).
+// G_FIELDS is released once the statistics sums are taken, Y_FIELDS too when
+// Y_SCHEME > 0.
+void WRITE_RUN_RESULTS(EngineRun& run, std::vector<double>& G_FIELDS,
+                       std::vector<double>& Y_FIELDS);
+
+// The end of a normal run: takes the date text, then the process CPU time,
+// and writes the end lines on the run log (DEBUG_UNIT, which must be open)
+// and the console (WRITE_RUN_LOG_END). The elapsed time is CPU minutes of
+// this process since cpu_start, user plus kernel time, so pauses and waiting
+// for other processes do not count. Returns the elapsed minutes.
+double WRITE_RUN_END(const EngineEnvironment& env, double cpu_start);
 
 // The program: ENGINE_MAIN inside the failure path (fileio::RUN_PROGRAM):
 // messages, traceback, flush and close of every file, exit status.

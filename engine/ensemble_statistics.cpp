@@ -42,7 +42,7 @@ void ENSEMBLE_STATISTICS(std::vector<double>& G_FIELDS, std::vector<double>& Y_F
     // Every statistics array of the run is asked for before any sum is taken,
     // so a request the memory cannot hold fails before statistics time is
     // spent (the realization files are complete by now).
-    const STATISTICS_REQUEST request = STATISTICS_NEEDED(OUTPUT_OPTIONS);
+    const StatisticsRequest request = statistics_needed(OUTPUT_OPTIONS);
     const std::int64_t per_field = STATISTICS_BYTES(request, N);
     if (per_field < 0 || (with_y && per_field > std::numeric_limits<std::int64_t>::max() / 2)) {
         fileio::RAISE(fileio::ARRAY_SIZE_OVERFLOW);

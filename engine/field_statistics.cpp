@@ -25,15 +25,15 @@ std::int64_t PACKED_COLUMN(std::int64_t p) {
     return j;
 }
 
-STATISTICS_REQUEST STATISTICS_NEEDED(const std::array<std::int32_t, 4>& OUTPUT_OPTIONS) {
-    STATISTICS_REQUEST r;
+StatisticsRequest statistics_needed(const std::array<std::int32_t, 4>& OUTPUT_OPTIONS) {
+    StatisticsRequest r;
     r.covariance = OUTPUT_OPTIONS[1] > 0;
     r.variance = OUTPUT_OPTIONS[2] > 0;
     r.mean = OUTPUT_OPTIONS[0] > 0 || r.covariance || r.variance;
     return r;
 }
 
-std::int64_t STATISTICS_BYTES(const STATISTICS_REQUEST& request, std::int32_t n) {
+std::int64_t STATISTICS_BYTES(const StatisticsRequest& request, std::int32_t n) {
     const std::int64_t cells = n > 0 ? n : 0;
     constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
     std::int64_t elements = 0;
@@ -48,7 +48,7 @@ std::int64_t STATISTICS_BYTES(const STATISTICS_REQUEST& request, std::int32_t n)
     return elements * 8;
 }
 
-void ALLOCATE_FIELD_STATISTICS(const STATISTICS_REQUEST& request, std::int32_t n,
+void ALLOCATE_FIELD_STATISTICS(const StatisticsRequest& request, std::int32_t n,
                                FIELD_STATISTICS& stats) {
     const std::size_t cells = n > 0 ? static_cast<std::size_t>(n) : 0;
     const std::int64_t l = PACKED_LENGTH(n);

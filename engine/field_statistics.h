@@ -35,20 +35,20 @@ std::int64_t PACKED_COLUMN(std::int64_t p);
 // covariance, variance). The mean exists whenever any of the three is above
 // 0, since the variance and covariance corrections use it; it is written only
 // when its own option asks for a file.
-struct STATISTICS_REQUEST {
+struct StatisticsRequest {
     bool mean = false;
     bool covariance = false;
     bool variance = false;
 };
-STATISTICS_REQUEST STATISTICS_NEEDED(const std::array<std::int32_t, 4>& OUTPUT_OPTIONS);
+StatisticsRequest statistics_needed(const std::array<std::int32_t, 4>& OUTPUT_OPTIONS);
 
 // Bytes that the statistics arrays of one field take for N cells, or -1 when
 // the count overflows 64 bits.
-std::int64_t STATISTICS_BYTES(const STATISTICS_REQUEST& request, std::int32_t n);
+std::int64_t STATISTICS_BYTES(const StatisticsRequest& request, std::int32_t n);
 
 // Allocates and zeroes the requested arrays of one field for N cells.
 // Throws std::bad_alloc when the memory cannot hold them.
-void ALLOCATE_FIELD_STATISTICS(const STATISTICS_REQUEST& request, std::int32_t n,
+void ALLOCATE_FIELD_STATISTICS(const StatisticsRequest& request, std::int32_t n,
                                FIELD_STATISTICS& stats);
 
 // The sums over realizations 1 to K of FIELDS (N rows, K columns, column

@@ -93,13 +93,15 @@ RealizationInputs realization_inputs(const InputParameters& p, const double* coo
     RealizationInputs in;
     in.NB_MEAS = p.NB_MEAS, in.NX = p.NX, in.NY = p.NY, in.NZ = p.NZ;
     in.COV_TYPE = p.COV_TYPE, in.Y_SCHEME = p.Y_SCHEME;
-    in.DX = static_cast<float>(p.DX), in.DY = static_cast<float>(p.DY), in.DZ = static_cast<float>(p.DZ);
-    in.NUGGET = static_cast<float>(p.NUGGET);
-    in.theta_1 = static_cast<float>(p.theta_1), in.theta_2 = static_cast<float>(p.theta_2);
-    in.theta_3 = static_cast<float>(p.theta_3);
-    in.SILL = static_cast<float>(p.SILL), in.SHAPE_PARAM = static_cast<float>(p.SHAPE_PARAM);
-    in.a1 = static_cast<float>(p.a1), in.a2 = static_cast<float>(p.a2), in.a3 = static_cast<float>(p.a3);
-    in.a1_lower = static_cast<float>(p.a1_lower);
+    in.DX = fileio::narrow_to_float(p.DX), in.DY = fileio::narrow_to_float(p.DY);
+    in.DZ = fileio::narrow_to_float(p.DZ);
+    in.NUGGET = fileio::narrow_to_float(p.NUGGET);
+    in.theta_1 = fileio::narrow_to_float(p.theta_1), in.theta_2 = fileio::narrow_to_float(p.theta_2);
+    in.theta_3 = fileio::narrow_to_float(p.theta_3);
+    in.SILL = fileio::narrow_to_float(p.SILL), in.SHAPE_PARAM = fileio::narrow_to_float(p.SHAPE_PARAM);
+    in.a1 = fileio::narrow_to_float(p.a1), in.a2 = fileio::narrow_to_float(p.a2);
+    in.a3 = fileio::narrow_to_float(p.a3);
+    in.a1_lower = fileio::narrow_to_float(p.a1_lower);
     in.alpha = p.alpha;
     // The caller's table has R = max(NB_MEAS, 1) rows; the realization takes
     // the NB_MEAS measured ones, column by column.
@@ -109,7 +111,7 @@ RealizationInputs realization_inputs(const InputParameters& p, const double* coo
     for (std::int32_t col = 0; col < 3; ++col)
         for (std::int32_t i = 0; i < m; ++i)
             in.coordinates[static_cast<std::size_t>(i + col * m)] =
-                static_cast<float>(coordinates[i + col * R]);
+                fileio::narrow_to_float(coordinates[i + col * R]);
     return in;
 }
 
@@ -360,7 +362,7 @@ void CONFIGURE_REALIZATION(RealizationSimulator& s, AdditiveGenerator& additive,
         ms.x[ui] = coordinates[i + m];
         ms.y[ui] = coordinates[i];
         ms.z[ui] = coordinates[i + 2 * m];
-        ms.value[ui] = static_cast<float>(perturbed[i]);
+        ms.value[ui] = fileio::narrow_to_float(perturbed[i]);
     }
 }
 

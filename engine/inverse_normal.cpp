@@ -5,7 +5,7 @@
 namespace vostik {
 
 float INVERSE_NORMAL(double& p) {
-    using C = INVERSE_NORMAL_COEFFICIENTS;
+    using C = InverseNormalCoefficients;
     if (p < INVERSE_NORMAL_LOWER) p = INVERSE_NORMAL_LOWER;
     if (p > INVERSE_NORMAL_UPPER) p = INVERSE_NORMAL_UPPER;
     const double pp = p > 0.5 ? 1.0 - p : p;

@@ -8,7 +8,7 @@ namespace vostik {
 
 // The coefficients as used: each published coefficient rounded to single
 // precision, then widened to double.
-struct INVERSE_NORMAL_COEFFICIENTS {
+struct InverseNormalCoefficients {
     static constexpr double p0 = static_cast<double>(-0.322232431088f);
     static constexpr double p1 = static_cast<double>(-1.0f);
     static constexpr double p2 = static_cast<double>(-0.342242088547f);

@@ -14,7 +14,7 @@ std::int64_t COUNT_NON_FINITE(const std::vector<double>& values) {
     return n;
 }
 
-std::string NON_FINITE_WARNING(char field, std::int64_t count, std::int64_t total) {
+std::string non_finite_warning(char field, std::int64_t count, std::int64_t total) {
     if (count <= 0) return {};
     return " Warning: " + std::to_string(count) + " of the " + std::to_string(total) +
            " values of the " + std::string(1, field) +
@@ -31,7 +31,7 @@ void REPORT_NON_FINITE_REALIZATIONS(const std::vector<double>& G_FIELDS,
     } fields[] = {{'G', &G_FIELDS}, {'Y', with_y ? &Y_FIELDS : nullptr}};
     for (const auto& f : fields) {
         if (f.values == nullptr) continue;
-        const std::string line = NON_FINITE_WARNING(
+        const std::string line = non_finite_warning(
             f.field, COUNT_NON_FINITE(*f.values), static_cast<std::int64_t>(f.values->size()));
         if (line.empty()) continue;
         fileio::WRITE_TEXT(fileio::CONSOLE()).LITERAL(line);

@@ -15,7 +15,7 @@ std::int64_t COUNT_NON_FINITE(const std::vector<double>& values);
 
 // The warning line for `count` such values among `total` of the named
 // realizations ('G' or 'Y'), or an empty text when count is 0.
-std::string NON_FINITE_WARNING(char field, std::int64_t count, std::int64_t total);
+std::string non_finite_warning(char field, std::int64_t count, std::int64_t total);
 
 // Writes the warning of each field that holds such values on the console
 // and on DEBUG_UNIT (when open); writes nothing otherwise. Y_FIELDS is looked

@@ -11,7 +11,7 @@
 
 namespace vostik {
 
-std::string LOCAL_DATE_TEXT() {
+std::string local_date_text() {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
@@ -25,7 +25,7 @@ std::string LOCAL_DATE_TEXT() {
     return buf;
 }
 
-double PROCESS_CPU_SECONDS() {
+double process_cpu_seconds() {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
@@ -34,8 +34,8 @@ double PROCESS_CPU_SECONDS() {
 
 EngineEnvironment PLATFORM_ENVIRONMENT() {
     EngineEnvironment env;
-    env.date_text = LOCAL_DATE_TEXT;
-    env.cpu_seconds = PROCESS_CPU_SECONDS;
+    env.date_text = local_date_text;
+    env.cpu_seconds = process_cpu_seconds;
     env.pause = [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); };
     env.memory_available = MEMORY_AVAILABLE;
     return env;

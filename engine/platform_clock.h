@@ -23,7 +23,7 @@ struct EngineEnvironment {
 // The real clock, CPU time and pause.
 EngineEnvironment PLATFORM_ENVIRONMENT();
 
-std::string LOCAL_DATE_TEXT();
-double PROCESS_CPU_SECONDS();
+std::string local_date_text();
+double process_cpu_seconds();
 
 }  // namespace vostik

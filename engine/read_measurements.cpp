@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fileio/number_parse.h"
-#include "engine/read_data_line.h"
+#include "engine/read_input.h"
 #include "engine/validate_input.h"
 #include "fileio/failure.h"
 #include "fileio/free_format_read.h"

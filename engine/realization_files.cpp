@@ -7,6 +7,7 @@
 #include "fileio/field_format.h"
 #include "fileio/open_file_table.h"
 #include "fileio/routine_trace.h"
+#include "fileio/text_file.h"
 
 namespace vostik {
 
@@ -112,6 +113,15 @@ void WRITE_REALIZATION_FILES(const std::vector<double>& G_FIELDS,
     } else {
         write_record_files(G_FIELDS.data(), y, cells, k, ALPHA_TAG);
     }
+}
+
+std::string ALPHA_TAG(double alpha) {
+    return fileio::INTERNAL_WRITE([&](fileio::TextRecordWriter& w) { w.FIXED_FIELD(4, 2, alpha); });
+}
+
+bool alpha_tag_fits(double alpha) {
+    char tag[4];
+    return fileio::FORMAT_FIXED_FIELD(tag, 4, 2, alpha);
 }
 
 }  // namespace vostik

@@ -29,4 +29,13 @@ void WRITE_REALIZATION_FILES(const std::vector<double>& G_FIELDS,
 // other option. Y names carry the alpha tag: Y_Fields_alpha_1.25.out.
 std::string REALIZATION_FILE_NAME(char field, std::int32_t option, std::string_view ALPHA_TAG);
 
+// alpha as it enters the Y file names: a fixed-point field of 4 columns with
+// 2 decimals (1.25 -> "1.25", 0.5 -> "0.50", -0.5 -> "-.50"). A value whose
+// rounded form needs more than 4 characters gives "****" and error 63 on
+// -5 "Internal Formatted Write" (standard error); the run goes on.
+std::string ALPHA_TAG(double alpha);
+
+// Does alpha fit its tag (no asterisks)?
+bool alpha_tag_fits(double alpha);
+
 }  // namespace vostik

@@ -5,10 +5,9 @@
 #include <limits>
 #include <system_error>
 
-#include "engine/alpha_tag.h"
+#include "engine/realization_files.h"
 #include "engine/field_statistics.h"
 #include "fileio/number_parse.h"
-#include "engine/realization_files.h"
 #include "engine/sgs_records.h"
 #include "engine/statistics_files.h"
 #include "engine/validate_input.h"
@@ -51,7 +50,7 @@ WideInteger RunMemory::peak() const {
     return sum(base) + std::max(sum(generation), sum(statistics));
 }
 
-RunMemory RUN_MEMORY_NEEDS(const InputParameters& p) {
+RunMemory run_memory_needs(const InputParameters& p) {
     RunMemory m;
     const WideInteger cells = std::max<WideInteger>(p.exact_cell_count(), 0);
     const WideInteger k = std::max<std::int32_t>(p.NMC, 0);
@@ -79,7 +78,7 @@ RunMemory RUN_MEMORY_NEEDS(const InputParameters& p) {
     m.generation.push_back({"the working arrays of the simulation (" + cells_text + ")",
                             cells * SIMULATION_CELL_BYTES, true});
 
-    const STATISTICS_REQUEST request = STATISTICS_NEEDED(p.OUTPUT_OPTIONS);
+    const StatisticsRequest request = statistics_needed(p.OUTPUT_OPTIONS);
     if (request.covariance) {
         m.statistics.push_back({(with_y ? "the covariances of G and Y for " : "the covariance of ") +
                                     cells_text,
@@ -96,7 +95,7 @@ RunMemory RUN_MEMORY_NEEDS(const InputParameters& p) {
     return m;
 }
 
-std::string BYTES_TEXT(WideInteger bytes) {
+std::string bytes_text(WideInteger bytes) {
     if (bytes < 1000) return wide_integer_text(bytes) + (bytes == 1 ? " byte" : " bytes");
     static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB", "ZB", "YB"};
     double v = static_cast<double>(bytes) / 1000.0;
@@ -134,11 +133,11 @@ void CHECK_RUN_MEMORY(const RunMemory& memory, std::int64_t available) {
     }
     if (available < 0 || peak <= available) return;
 
-    const std::string have = BYTES_TEXT(available) + " available";
+    const std::string have = bytes_text(available) + " available";
     std::string detail;
     if (largest->bytes > available) {
         detail = largest->what + (largest->plural ? " need " : " needs ") +
-                 BYTES_TEXT(largest->bytes) + "; " + have;
+                 bytes_text(largest->bytes) + "; " + have;
     } else {
         // No single array is too large, but the run holds them together.
         const bool statistics_phase = [&] {
@@ -147,13 +146,13 @@ void CHECK_RUN_MEMORY(const RunMemory& memory, std::int64_t available) {
             for (const MemoryNeed& n : memory.statistics) s += n.bytes;
             return s > g;
         }();
-        detail = "the run needs " + BYTES_TEXT(peak) + " at once (";
+        detail = "the run needs " + bytes_text(peak) + " at once (";
         bool first = true;
         for (const auto* group : {&memory.base, statistics_phase ? &memory.statistics : &memory.generation}) {
             for (const MemoryNeed& n : *group) {
                 if (n.bytes == 0) continue;
                 if (!first) detail += ", ";
-                detail += n.what + " " + BYTES_TEXT(n.bytes);
+                detail += n.what + " " + bytes_text(n.bytes);
                 first = false;
             }
         }
@@ -162,7 +161,7 @@ void CHECK_RUN_MEMORY(const RunMemory& memory, std::int64_t available) {
     fileio::RAISE(fileio::INSUFFICIENT_MEMORY, 0, {}, detail + nothing_done);
 }
 
-std::vector<std::string> RUN_OUTPUT_NAMES(const InputParameters& p) {
+std::vector<std::string> run_output_names(const InputParameters& p) {
     std::vector<std::string> names = {"Grid.out"};
     const auto& o = p.OUTPUT_OPTIONS;
     const bool with_y = p.Y_SCHEME > 0;
@@ -183,7 +182,7 @@ std::vector<std::string> RUN_OUTPUT_NAMES(const InputParameters& p) {
 void CHECK_OUTPUT_NAMES(const InputParameters& p, const std::filesystem::path& directory) {
     namespace fs = std::filesystem;
     std::string msg;
-    for (const std::string& name : RUN_OUTPUT_NAMES(p)) {
+    for (const std::string& name : run_output_names(p)) {
         std::error_code ec;
         // A link is removed with the old outputs, whatever it points to.
         if (!fs::is_directory(fs::symlink_status(directory / name, ec))) continue;
@@ -200,7 +199,7 @@ void CHECK_RUN_RESOURCES(const InputParameters& p,
                          const std::function<std::int64_t()>& memory_available) {
     fileio::RoutineScope scope("CHECK_RUN_RESOURCES", __FILE__);
     CHECK_OUTPUT_NAMES(p);
-    CHECK_RUN_MEMORY(RUN_MEMORY_NEEDS(p), memory_available ? memory_available() : -1);
+    CHECK_RUN_MEMORY(run_memory_needs(p), memory_available ? memory_available() : -1);
 }
 
 }  // namespace vostik

@@ -41,11 +41,11 @@ struct RunMemory {
 };
 
 // The memory the run of these parameters (checked by VALIDATE_INPUT) needs.
-RunMemory RUN_MEMORY_NEEDS(const InputParameters& p);
+RunMemory run_memory_needs(const InputParameters& p);
 
 // A byte count for a message, in decimal units with one decimal:
 // "512 bytes", "1.6 GB", "32.4 GB".
-std::string BYTES_TEXT(WideInteger bytes);
+std::string bytes_text(WideInteger bytes);
 
 // Ends the run with error 179 when the peak cannot be counted in 64 bits,
 // and with error 41 ("insufficient virtual memory") when `available` is 0 or
@@ -55,7 +55,7 @@ void CHECK_RUN_MEMORY(const RunMemory& memory, std::int64_t available);
 
 // The files the run writes into the working directory (Grid.out, the
 // statistics and realization files its options ask for).
-std::vector<std::string> RUN_OUTPUT_NAMES(const InputParameters& p);
+std::vector<std::string> run_output_names(const InputParameters& p);
 
 // Refuses (status INPUT_REFUSED_STATUS) a run one of whose output names is
 // a directory in `directory`: the run could not write that file.

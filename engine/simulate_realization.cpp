@@ -8,6 +8,7 @@
 #include "engine/sgs_records.h"
 #include "engine/inverse_normal.h"
 #include "engine/random_path.h"
+#include "fileio/float_mode.h"
 #include "fileio/routine_trace.h"
 
 namespace vostik {
@@ -136,7 +137,7 @@ void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
             double u2 = additive.ADDITIVE_UNIFORM();
             const float w = INVERSE_NORMAL(u2);
             const double y = d * std::exp((2.0 - alpha) * static_cast<double>(w));
-            Y_WORK[uc] = static_cast<double>(static_cast<float>(y)) + m2;
+            Y_WORK[uc] = static_cast<double>(fileio::narrow_to_float(y)) + m2;
         }
     }
 

@@ -5,7 +5,6 @@
 
 #include "engine/field_statistics.h"
 #include "engine/fixed_width_lines.h"
-#include "engine/grid_file.h"
 #include "fileio/field_format.h"
 #include "fileio/open_file_table.h"
 #include "fileio/routine_trace.h"
@@ -123,6 +122,28 @@ void WRITE_Y_STATISTICS(const std::vector<double>& FIELD_MEAN,
     fileio::RoutineScope scope("WRITE_Y_STATISTICS", __FILE__);
     write_statistics('Y', FIELD_MEAN, FIELD_COVARIANCE, FIELD_VARIANCE, N, OUTPUT_OPTIONS,
                      ALPHA_TAG);
+}
+
+void WRITE_GRID_FILE(std::int32_t NX, std::int32_t NY, std::int32_t NZ, double DX, double DY,
+                     double DZ) {
+    fileio::RoutineScope scope("WRITE_GRID_FILE", __FILE__);
+    using fileio::WRITE_TEXT;
+    const int unit = fileio::FREE_UNIT();
+    fileio::TextFile& f = fileio::OPEN_TEXT_FILE(unit, "Grid.out");
+    WRITE_TEXT(f).LITERAL("      iEle             x(iEle)             y(iEle)             z(iEle)");
+    WRITE_TEXT(f).LITERAL(" --------- ------------------- ------------------- -------------------");
+    std::int64_t cell = 0;
+    for (std::int32_t iz = 1; iz <= NZ; ++iz) {
+        const double z = cell_centre(iz, DZ);
+        for (std::int32_t iy = 1; iy <= NY; ++iy) {
+            const double y = cell_centre(iy, DY);
+            for (std::int32_t ix = 1; ix <= NX; ++ix) {
+                WRITE_TEXT(f).INTEGER_FIELD(10, ++cell).EXPONENT_FIELD(20, 10, cell_centre(ix, DX))
+                    .EXPONENT_FIELD(20, 10, y).EXPONENT_FIELD(20, 10, z);
+            }
+        }
+    }
+    fileio::CLOSE_FILE(unit);
 }
 
 }  // namespace vostik

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/alpha_tag.h"
+#include "engine/realization_files.h"
 #include "fileio/number_parse.h"
 #include "fileio/failure.h"
 
@@ -15,7 +15,7 @@ const std::string FILE_PREFIX = std::string(INPUT_FILE_NAME) + ": ";
 
 }  // namespace
 
-std::vector<std::string> INPUT_PROBLEMS(const InputParameters& p) {
+std::vector<std::string> input_problems(const InputParameters& p) {
     std::vector<std::string> out;
     auto add = [&](std::string s) { out.push_back(FILE_PREFIX + s); };
 
@@ -101,7 +101,7 @@ std::vector<std::string> INPUT_PROBLEMS(const InputParameters& p) {
     if (p.NB_MEAS < 0)
         add("NB_MEAS is " + std::to_string(p.NB_MEAS) +
             "; the number of measurements must be 0 or more");
-    if (p.Y_SCHEME > 0 && !ALPHA_TAG_FITS(p.alpha))
+    if (p.Y_SCHEME > 0 && !alpha_tag_fits(p.alpha))
         add("alpha is " + fileio::number_text(p.alpha) +
             "; with a Y field alpha enters the Y file names with 2 decimals in 4 characters, "
             "so it must lie above -0.995 and below 9.995");
@@ -127,7 +127,7 @@ std::vector<std::string> INPUT_PROBLEMS(const InputParameters& p) {
 }
 
 void VALIDATE_INPUT(const InputParameters& p) {
-    const auto problems = INPUT_PROBLEMS(p);
+    const auto problems = input_problems(p);
     if (problems.empty()) return;
     std::string msg;
     for (const auto& s : problems) {

@@ -28,7 +28,7 @@ inline constexpr double MAX_VARIANCE = 1e36;
 // MAX_VARIANCE), a1 (above 0), the Matern shape
 // (COV_TYPE 5: above 0) and 2H of the TPV models (COV_TYPE 6: in (0, 1),
 // 7: in (0, 2)).
-std::vector<std::string> INPUT_PROBLEMS(const InputParameters& p);
+std::vector<std::string> input_problems(const InputParameters& p);
 
 // Throws fileio::ProgramStop with every problem's message and
 // INPUT_REFUSED_STATUS when there is any.

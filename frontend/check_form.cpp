@@ -13,8 +13,8 @@ namespace vostik {
 namespace {
 
 // A refusal whose console line ends with `value_text`.
-RUN_CHECK refuse_text(std::string message, std::string console_text, std::string value_text) {
-    RUN_CHECK r;
+RunCheck refuse_text(std::string message, std::string console_text, std::string value_text) {
+    RunCheck r;
     r.passed = false;
     r.message = std::move(message);
     r.console_text = std::move(console_text);
@@ -23,8 +23,8 @@ RUN_CHECK refuse_text(std::string message, std::string console_text, std::string
 }
 
 // A refusal whose console line ends with the real `value`.
-RUN_CHECK refuse(std::string message, std::string console_text, float value) {
-    RUN_CHECK r = refuse_text(std::move(message), std::move(console_text), std::string());
+RunCheck refuse(std::string message, std::string console_text, float value) {
+    RunCheck r = refuse_text(std::move(message), std::move(console_text), std::string());
     r.real_valued = true;
     r.value = value;
     return r;
@@ -32,8 +32,8 @@ RUN_CHECK refuse(std::string message, std::string console_text, float value) {
 
 }  // namespace
 
-RUN_CHECK CHECK_FORM(const FORM_VALUES& form, PROJECT_PARAMETERS& project) {
-    PROJECT_PARAMETERS p = project;
+RunCheck check_form(const FormValues& form, ProjectParameters& project) {
+    ProjectParameters p = project;
 
     // Grid. The counts divide the domain lengths and size the generator's
     // arrays, so they are checked before anything else uses them.
@@ -111,17 +111,17 @@ RUN_CHECK CHECK_FORM(const FORM_VALUES& form, PROJECT_PARAMETERS& project) {
 
     // Every value the input file carries must fit its field: a row of
     // asterisks would stop the generator, or be read back as 0.
-    PROJECT_PARAMETERS w = p;
-    SET_WRITTEN_LENGTHS(w);
+    ProjectParameters w = p;
+    set_written_lengths(w);
     const struct { const char* name; float v; } reals[] = {
         {"Cell size Xmax/Nx", w.DX}, {"Cell size Ymax/Ny", w.DY}, {"Cell size Zmax/Nz", w.DZ},
-        {"Sill", w.SILL}, {"Nugget", w.NUGGET}, {"Shape parameter", SHAPE_PARAM_OF(w)},
+        {"Sill", w.SILL}, {"Nugget", w.NUGGET}, {"Shape parameter", shape_param_of(w)},
         {"Correlation length a1", w.a1}, {"Correlation length a2", w.a2},
         {"Correlation length a3", w.a3}, {"Lower cut", w.LOWER_CUT},
         {"Azimuth", w.theta_1}, {"Dip", w.theta_2}, {"3rd angle", w.theta_3},
         {"Alpha", w.alpha}};
     for (const auto& r : reals) {
-        if (!FITS_REAL_FIELD(r.v)) {
+        if (!fits_real_field(r.v)) {
             return refuse(std::string(r.name) +
                               " cannot be written in the input file: it must be a finite number"
                               " from -99999.999 to 999999.999",
@@ -134,7 +134,7 @@ RUN_CHECK CHECK_FORM(const FORM_VALUES& form, PROJECT_PARAMETERS& project) {
         {"Output option 2", w.OUTPUT_OPTIONS[1]}, {"Output option 3", w.OUTPUT_OPTIONS[2]},
         {"Output option 4", w.OUTPUT_OPTIONS[3]}};
     for (const auto& i : ints) {
-        if (!FITS_INTEGER_FIELD(i.v)) {
+        if (!fits_integer_field(i.v)) {
             return refuse_text(std::string(i.name) +
                                    " cannot be written in the input file: it must have at most"
                                    " 10 characters",
@@ -144,10 +144,10 @@ RUN_CHECK CHECK_FORM(const FORM_VALUES& form, PROJECT_PARAMETERS& project) {
     }
 
     project = p;
-    return RUN_CHECK{};
+    return RunCheck{};
 }
 
-RUN_CHECK READ_RUN_COUNT(const std::string& answer, std::int32_t& nmc) {
+RunCheck read_run_count(const std::string& answer, std::int32_t& nmc) {
     // Read like an integer field: blanks anywhere are ignored.
     std::string digits;
     for (char c : answer) {
@@ -163,7 +163,7 @@ RUN_CHECK READ_RUN_COUNT(const std::string& answer, std::int32_t& nmc) {
                            " Wrong number of MC runs:", shown);
     }
     nmc = static_cast<std::int32_t>(value);
-    return RUN_CHECK{};
+    return RunCheck{};
 }
 
 }  // namespace vostik

@@ -16,7 +16,7 @@ bool shape_is(float nu, double value) {
     return std::fabs(static_cast<double>(nu) - value) <= static_cast<double>(1e-10f);
 }
 
-float matern_cova(const VARIOGRAM_MODEL& m, float h) {
+float matern_cova(const VariogramModel& m, float h) {
     const float sill = m.SILL_2;
     if (h < 1e-8f) return sill - m.NUGGET;
     const float x = h / m.a1;
@@ -39,7 +39,7 @@ float matern_cova(const VARIOGRAM_MODEL& m, float h) {
 
 }  // namespace
 
-float THEORETICAL_SILL(const VARIOGRAM_MODEL& m) {
+float theoretical_sill(const VariogramModel& m) {
     switch (m.COV_TYPE) {
         case 1: case 3: case 4: case 5:
             return m.SILL_2;
@@ -52,7 +52,7 @@ float THEORETICAL_SILL(const VARIOGRAM_MODEL& m) {
     }
 }
 
-float MODEL_COVA(const VARIOGRAM_MODEL& m, float h) {
+float MODEL_COVA(const VariogramModel& m, float h) {
     const float sill = m.SILL_2;
     switch (m.COV_TYPE) {
         case 1:
@@ -85,7 +85,7 @@ float MODEL_COVA(const VARIOGRAM_MODEL& m, float h) {
     }
 }
 
-std::vector<float> THEORETICAL_DISTANCES(float D) {
+std::vector<float> theoretical_distances(float D) {
     std::vector<float> d(static_cast<std::size_t>(NB_THEO_POINTS));
     const float step = D / 100.0f;
     for (std::int32_t k = 1; k <= NB_THEO_POINTS; ++k)
@@ -93,9 +93,9 @@ std::vector<float> THEORETICAL_DISTANCES(float D) {
     return d;
 }
 
-void COMP_COVA(const VARIOGRAM_MODEL& m, const std::vector<float>& D_TH,
+void COMP_COVA(const VariogramModel& m, const std::vector<float>& D_TH,
                std::vector<float>& V_TH, std::vector<float>& COVA) {
-    const float s = THEORETICAL_SILL(m);
+    const float s = theoretical_sill(m);
     V_TH.assign(D_TH.size(), 0.0f);
     COVA.assign(D_TH.size(), 0.0f);
     for (std::size_t k = 0; k < D_TH.size(); ++k) {

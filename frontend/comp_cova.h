@@ -9,7 +9,7 @@
 
 namespace vostik {
 
-struct VARIOGRAM_MODEL {
+struct VariogramModel {
     std::int32_t COV_TYPE = 0;  // 1 exponential, 3 spherical, 4 Gaussian, 5 Matern,
                                 // 6 TPV exponential modes, 7 TPV Gaussian modes
     float SILL_1 = 0.0f;        // first slot of the sill: read by the TPV models
@@ -23,19 +23,19 @@ struct VARIOGRAM_MODEL {
 // The sill s of the curve: SILL for the models 1 to 5, the TPV variance
 // 1/2 SILL/HURST (UPPER_CUT^(2 HURST) - LOWER_CUT^(2 HURST)) for 6 and 7;
 // 0 for any other model code. Also the console's theoretical variance.
-float THEORETICAL_SILL(const VARIOGRAM_MODEL& m);
+float theoretical_sill(const VariogramModel& m);
 
 // The covariance of the model at distance h (0 for an unknown model code).
-float MODEL_COVA(const VARIOGRAM_MODEL& m, float h);
+float MODEL_COVA(const VariogramModel& m, float h);
 
 // Number of points of the theoretical curve.
 inline constexpr std::int32_t NB_THEO_POINTS = 100;
 
 // The distances of the theoretical curve: (k - 1/2) * (D/100), k = 1..100.
-std::vector<float> THEORETICAL_DISTANCES(float D);
+std::vector<float> theoretical_distances(float D);
 
 // V_TH and COVA at every distance of D_TH.
-void COMP_COVA(const VARIOGRAM_MODEL& m, const std::vector<float>& D_TH,
+void COMP_COVA(const VariogramModel& m, const std::vector<float>& D_TH,
                std::vector<float>& V_TH, std::vector<float>& COVA);
 
 }  // namespace vostik

@@ -8,7 +8,7 @@
 
 namespace vostik {
 
-void PRINT_CONSOLE_LINES(const std::vector<ConsoleLine>& lines) {
+void print_console_lines(const std::vector<ConsoleLine>& lines) {
     for (const ConsoleLine& l : lines) {
         if (l.text.empty() && l.reals.empty() && l.counts.empty()) {
             fileio::FREE_FORMAT_LINE();  // an empty line
@@ -21,9 +21,9 @@ void PRINT_CONSOLE_LINES(const std::vector<ConsoleLine>& lines) {
     }
 }
 
-void PRINT_CONSOLE_TEXT(const std::string& text) { fileio::FREE_FORMAT_LINE().text(text); }
+void print_console_text(const std::string& text) { fileio::FREE_FORMAT_LINE().text(text); }
 
-void REPORT_REFUSAL(const RUN_CHECK& refusal) {
+void report_refusal(const RunCheck& refusal) {
     kit::dwgmsg(refusal.message);
     auto line = fileio::FREE_FORMAT_LINE();
     line.text(refusal.console_text);
@@ -34,7 +34,7 @@ void REPORT_REFUSAL(const RUN_CHECK& refusal) {
     }
 }
 
-std::vector<ConsoleLine> PROJECT_SUMMARY(const PROJECT_PARAMETERS& p, bool for_run) {
+std::vector<ConsoleLine> PROJECT_SUMMARY(const ProjectParameters& p, bool for_run) {
     std::vector<ConsoleLine> l;
     l.push_back({"Dimension:", {p.XMAX, p.YMAX, p.ZMAX}, {}});
     l.push_back({"Nb cells :", {}, {p.NX, p.NY, p.NZ}});

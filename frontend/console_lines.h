@@ -16,8 +16,8 @@ struct ConsoleLine {
     std::vector<std::int32_t> counts;
 };
 
-void PRINT_CONSOLE_LINES(const std::vector<ConsoleLine>& lines);
+void print_console_lines(const std::vector<ConsoleLine>& lines);
 // One line holding `text`.
-void PRINT_CONSOLE_TEXT(const std::string& text);
+void print_console_text(const std::string& text);
 
 }  // namespace vostik

@@ -44,7 +44,7 @@ inline float pair_distance(double ax, double ay) {
 }
 
 // Class of a distance, from 1; 0 when the pair does not count (d >= D).
-inline std::int32_t class_of(float d, const LAG_CLASSES& c) {
+inline std::int32_t class_of(float d, const LagClasses& c) {
     if (!(d < c.D)) return 0;
     const float q = d / c.W;
     return static_cast<std::int32_t>(q) + 1;  // q >= 0 and below NB_LAG: checked by the caller
@@ -93,7 +93,7 @@ std::vector<float> cell_centres(std::int32_t n, float size) {
     return c;
 }
 
-LAG_CLASSES LAG_CLASSES_OF(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy,
+LagClasses lag_classes_of(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy,
                            float dz) {
     if (nx < 1 || ny < 1 || nz < 1)
         throw std::invalid_argument("the grid needs at least one cell along x, y and z (Nx = " +
@@ -103,7 +103,7 @@ LAG_CLASSES LAG_CLASSES_OF(std::int32_t nx, std::int32_t ny, std::int32_t nz, fl
         (nz > 1 && !std::isfinite(dz)))
         throw std::invalid_argument("the cell sizes must be positive numbers (DX = " +
                                     std::to_string(dx) + ", DY = " + std::to_string(dy) + ")");
-    LAG_CLASSES c;
+    LagClasses c;
     c.D = 0.5f * std::min(static_cast<float>(nx) * dx, static_cast<float>(ny) * dy);
     c.W = nz <= 1 ? 2.5f * std::max(dx, dy) : 2.5f * std::max(std::max(dx, dy), dz);
     const float q = c.D / c.W + 1.0f;
@@ -114,12 +114,12 @@ LAG_CLASSES LAG_CLASSES_OF(std::int32_t nx, std::int32_t ny, std::int32_t nz, fl
     return c;
 }
 
-EXPERIMENTAL_VARIOGRAM_RESULT EXPERIMENTAL_VARIOGRAM(
+ExperimentalVariogramResult EXPERIMENTAL_VARIOGRAM(
     const std::vector<double>& values, std::int32_t nx, std::int32_t ny, std::int32_t nz,
     float dx, float dy, float dz, const std::function<void(double)>& progress) {
-    EXPERIMENTAL_VARIOGRAM_RESULT r;
-    r.classes = LAG_CLASSES_OF(nx, ny, nz, dx, dy, dz);
-    const LAG_CLASSES& cls = r.classes;
+    ExperimentalVariogramResult r;
+    r.classes = lag_classes_of(nx, ny, nz, dx, dy, dz);
+    const LagClasses& cls = r.classes;
     const std::size_t nlag = static_cast<std::size_t>(cls.NB_LAG);
     const std::int64_t NX = nx, NY = ny, NZ = nz;
     if (static_cast<std::int64_t>(values.size()) != NX * NY * NZ)

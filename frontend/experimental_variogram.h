@@ -22,7 +22,7 @@ namespace vostik {
 // precision, as the variogram and the map place the cells.
 std::vector<float> cell_centres(std::int32_t n, float size);
 
-struct LAG_CLASSES {
+struct LagClasses {
     float D = 0.0f;            // maximum distance, excluded
     float W = 0.0f;            // lag width
     std::int32_t NB_LAG = 0;   // trunc(D/W + 1)
@@ -30,11 +30,11 @@ struct LAG_CLASSES {
 
 // D, W and NB_LAG of a grid, in single precision. Throws std::invalid_argument
 // when a count is below 1 or a cell size is not a positive finite number.
-LAG_CLASSES LAG_CLASSES_OF(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy,
+LagClasses lag_classes_of(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy,
                            float dz);
 
-struct EXPERIMENTAL_VARIOGRAM_RESULT {
-    LAG_CLASSES classes;
+struct ExperimentalVariogramResult {
+    LagClasses classes;
     std::vector<std::int64_t> NB_VAL;  // pairs in each class
     std::vector<double> V_LAG;         // mean distance of the pairs, or the class centre
     std::vector<double> V_EXP;         // semivariance sum/(2n), 0 for a class without pairs
@@ -42,7 +42,7 @@ struct EXPERIMENTAL_VARIOGRAM_RESULT {
 
 // The variogram of `values` (NX*NY*NZ values in iEle order). `progress`, when
 // given, is called now and then with the fraction of the work done (0 to 1).
-EXPERIMENTAL_VARIOGRAM_RESULT EXPERIMENTAL_VARIOGRAM(
+ExperimentalVariogramResult EXPERIMENTAL_VARIOGRAM(
     const std::vector<double>& values, std::int32_t nx, std::int32_t ny, std::int32_t nz,
     float dx, float dy, float dz, const std::function<void(double)>& progress = {});
 

@@ -16,11 +16,11 @@ std::string right_aligned(const std::string& text, int width) {
 
 }  // namespace
 
-std::string INTEGER_TEXT(std::int64_t value, int width) {
+std::string integer_text(std::int64_t value, int width) {
     return right_aligned(std::to_string(value), width);
 }
 
-std::string EXPONENT_TEXT(double value, int width, int digits) {
+std::string exponent_text(double value, int width, int digits) {
     if (digits < 1) digits = 1;
     if (std::isnan(value)) return right_aligned("NaN", width);
     if (std::isinf(value)) return right_aligned(value < 0 ? "-Infinity" : "Infinity", width);
@@ -42,7 +42,7 @@ std::string EXPONENT_TEXT(double value, int width, int digits) {
         exponent = std::strtol(s.c_str() + e + 1, nullptr, 10) + 1;
     }
 
-    std::string exponent_text;
+    std::string exponent_part;
     const long magnitude = std::labs(exponent);
     char ebuf[32];
     if (magnitude < 100) {
@@ -50,9 +50,9 @@ std::string EXPONENT_TEXT(double value, int width, int digits) {
     } else {
         std::snprintf(ebuf, sizeof ebuf, "%c%03ld", exponent < 0 ? '-' : '+', magnitude);
     }
-    exponent_text = ebuf;
+    exponent_part = ebuf;
 
-    const std::string body = "." + mantissa + exponent_text;
+    const std::string body = "." + mantissa + exponent_part;
     const std::string sign = negative ? "-" : "";
     std::string full = sign + "0" + body;
     if (static_cast<int>(full.size()) > width) full = sign + body;  // no room for the zero

@@ -10,7 +10,7 @@ namespace vostik {
 
 // `value` right-aligned in `width` columns, blank-filled on the left; a value
 // with more digits than `width` takes as many columns as it needs.
-std::string INTEGER_TEXT(std::int64_t value, int width);
+std::string integer_text(std::int64_t value, int width);
 
 // `value` in exponent form with `digits` significant digits after the point:
 // an optional minus sign, "0.", the digits (the first not zero unless the
@@ -20,6 +20,6 @@ std::string INTEGER_TEXT(std::int64_t value, int width);
 // no room for it (-0.1500E+01 in 10 columns is -.1500E+01). Not-a-number is
 // "NaN", infinity "Infinity" (with its sign). A rendering that still does not
 // fit is written in full.
-std::string EXPONENT_TEXT(double value, int width, int digits);
+std::string exponent_text(double value, int width, int digits);
 
 }  // namespace vostik

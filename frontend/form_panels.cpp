@@ -31,12 +31,12 @@ void MESH_PANEL() {
     win.MESH_VALUES = kit::wgbas(win.PANEL_PARENT, "VERT");
     kit::wgtxt(win.MESH_VALUES, "  VALUES");
     kit::swgfnt("Arial ", 16);
-    ids.XMAX = kit::wgtxt(win.MESH_VALUES, FORM_REAL_TEXT(MYGLOB::XMAX));
-    ids.NX = kit::wgtxt(win.MESH_VALUES, FORM_COUNT_TEXT(MYGLOB::NX));
-    ids.YMAX = kit::wgtxt(win.MESH_VALUES, FORM_REAL_TEXT(MYGLOB::YMAX));
-    ids.NY = kit::wgtxt(win.MESH_VALUES, FORM_COUNT_TEXT(MYGLOB::NY));
-    ids.ZMAX = kit::wgtxt(win.MESH_VALUES, FORM_REAL_TEXT(MYGLOB::ZMAX));
-    ids.NZ = kit::wgtxt(win.MESH_VALUES, FORM_COUNT_TEXT(MYGLOB::NZ));
+    ids.XMAX = kit::wgtxt(win.MESH_VALUES, form_real_text(MYGLOB::XMAX));
+    ids.NX = kit::wgtxt(win.MESH_VALUES, form_count_text(MYGLOB::NX));
+    ids.YMAX = kit::wgtxt(win.MESH_VALUES, form_real_text(MYGLOB::YMAX));
+    ids.NY = kit::wgtxt(win.MESH_VALUES, form_count_text(MYGLOB::NY));
+    ids.ZMAX = kit::wgtxt(win.MESH_VALUES, form_real_text(MYGLOB::ZMAX));
+    ids.NZ = kit::wgtxt(win.MESH_VALUES, form_count_text(MYGLOB::NZ));
 }
 
 void BUTTON_COLUMN() {

@@ -16,7 +16,7 @@ std::string right_aligned(std::string s, std::size_t width) {
 
 }  // namespace
 
-std::string FORM_REAL_TEXT(float value) {
+std::string form_real_text(float value) {
     if (std::isnan(value)) return right_aligned("NaN", 10);
     if (std::isinf(value)) return right_aligned(value < 0 ? "-Infinity" : "Infinity", 10);
     std::string field(10, ' ');
@@ -32,7 +32,7 @@ std::string FORM_REAL_TEXT(float value) {
     return right_aligned(std::string(s, res.ptr), 10);
 }
 
-std::string FORM_COUNT_TEXT(std::int32_t value) {
+std::string form_count_text(std::int32_t value) {
     // Right-aligned in 4 columns; a wider count is written with all its digits.
     return right_aligned(std::to_string(value), 4);
 }

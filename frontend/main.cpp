@@ -35,7 +35,7 @@ void MAIN__() {
     fileio::FREE_FORMAT_LINE().text(BANNER_RULE);
 
     // The main window and its "Project" and "Help" menus.
-    MAIN_WINDOW();
+    main_window();
     MYDATA::WindowIds& ids = MYDATA::WINDOW_IDS;
     const int project = kit::wgpop(ids.MAIN_FORM, "Project");
     const int help = kit::wgpop(ids.MAIN_FORM, "Help");

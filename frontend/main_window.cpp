@@ -16,7 +16,7 @@
 
 namespace vostik {
 
-void MAIN_WINDOW() {
+void main_window() {
     kit::swgsiz(1200, 700);
     kit::swgpos(20, 10);
     kit::swgtit("QZ_GUI");
@@ -43,7 +43,7 @@ namespace {
 constexpr const char* OPENER = "xdg-open";
 }  // namespace
 
-void OPEN_HELP_DOCUMENT(const char* document) {
+void open_help_document(const char* document) {
     const QString name = QString::fromUtf8(document);
     const QFileInfo file(QDir::current(), name);
     if (!file.isFile()) {
@@ -72,10 +72,10 @@ void OPEN_HELP_DOCUMENT(const char* document) {
     }
 }
 
-void HELP_INP() { OPEN_HELP_DOCUMENT("Help_Input.txt"); }
+void HELP_INP() { open_help_document("Help_Input.txt"); }
 
 void HELP_OUT() {}
 
-void HELP_COV() { OPEN_HELP_DOCUMENT("Variograms.pdf"); }
+void HELP_COV() { open_help_document("Variograms.pdf"); }
 
 }  // namespace vostik

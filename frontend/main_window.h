@@ -9,6 +9,6 @@ namespace vostik {
 // container holding the drawing area of every screen plot; sets MAIN_FORM,
 // LEFT_BOX, RIGHT_BOX and DRAW_AREA of MYDATA::WINDOW_IDS. The caller adds
 // its menus or buttons, then shows the window with wgfin.
-void MAIN_WINDOW();
+void main_window();
 
 }  // namespace vostik

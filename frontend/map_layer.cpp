@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "fileio/float_mode.h"
 #include "frontend/experimental_variogram.h"
 #include "frontend/read_g_fields.h"
 
@@ -21,20 +22,20 @@ void range_of(const std::vector<float>& v, float& lo, float& hi) {
 
 }  // namespace
 
-MAP_LAYER READ_MAP_LAYER(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy,
+MapLayer read_map_layer(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy,
                          std::int32_t r) {
-    const std::vector<double> all = READ_G_FIELDS(G_FIELDS_FILE, nx, ny, nz, r);
-    MAP_LAYER m;
+    const std::vector<double> all = read_g_fields(G_FIELDS_FILE, nx, ny, nz, r);
+    MapLayer m;
     const std::size_t layer = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     m.VAL.assign(layer, 0.0f);
-    for (std::size_t i = 0; i < layer; ++i) m.VAL[i] = static_cast<float>(all[i]);
+    for (std::size_t i = 0; i < layer; ++i) m.VAL[i] = fileio::narrow_to_float(all[i]);
     m.X = cell_centres(nx, dx);
     m.Y = cell_centres(ny, dy);
     m.ZLV.assign(16, 0.0f);
     return m;
 }
 
-void SCREEN_LEVELS(MAP_LAYER& m) {
+void screen_levels(MapLayer& m) {
     float lo, hi;
     range_of(m.VAL, lo, hi);
     m.ZLV.assign(16, 0.0f);
@@ -43,7 +44,7 @@ void SCREEN_LEVELS(MAP_LAYER& m) {
     for (std::size_t k = 1; k < 15; ++k) m.ZLV[k] = m.ZLV[k - 1] + m.STEP;
 }
 
-void PRINT_LEVELS(MAP_LAYER& m) {
+void print_levels(MapLayer& m) {
     float lo, hi;
     range_of(m.VAL, lo, hi);
     m.ZLV.assign(16, 0.0f);

@@ -6,7 +6,7 @@
 
 namespace vostik {
 
-struct MAP_LAYER {
+struct MapLayer {
     std::vector<float> X;    // NX cell centres (i - 0.5)*DX
     std::vector<float> Y;    // NY cell centres (j - 0.5)*DY
     std::vector<float> VAL;  // NX*NY values of layer z = 1, x fastest
@@ -15,17 +15,17 @@ struct MAP_LAYER {
 };
 
 // Reads realization `r` of G_Fields.out in the working directory (all its
-// NX*NY*NZ lines, with the checks of READ_G_FIELDS, which throws
+// NX*NY*NZ lines, with the checks of read_g_fields, which throws
 // GFieldsError) and keeps layer z = 1.
-MAP_LAYER READ_MAP_LAYER(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy,
+MapLayer read_map_layer(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy,
                          std::int32_t r);
 
 // Screen levels: step = (vmax - vmin)/16, ZLV(1) = vmin + step and each next
 // level one step up, summed in single precision: 15 levels, the 16th slot 0.
-void SCREEN_LEVELS(MAP_LAYER& m);
+void screen_levels(MapLayer& m);
 
 // Printed levels: step = (vmax - vmin)/15, ZLV(k) = vmin + (k - 1)*step,
 // k = 1..16, each computed directly.
-void PRINT_LEVELS(MAP_LAYER& m);
+void print_levels(MapLayer& m);
 
 }  // namespace vostik

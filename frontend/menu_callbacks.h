@@ -18,6 +18,6 @@ void HELP_COV();  // "covariance": opens Variograms.pdf of the working directory
 // (xdg-open, started with an argument vector, no shell) and waits until the
 // opener returns. A missing document, or an opener that cannot be started or
 // fails, gets a message box; the front end goes on either way.
-void OPEN_HELP_DOCUMENT(const char* document);
+void open_help_document(const char* document);
 
 }  // namespace vostik

@@ -19,7 +19,7 @@ int next_row(int& x, int& y, int& w, int& h, int width, int height, int gap, con
     return kit::wgbas(MYDATA::WINDOW_IDS.PANEL_PARENT, layout);
 }
 
-const char* model_title(std::int32_t cov_type) {
+const char* model_item_title(std::int32_t cov_type) {
     switch (cov_type) {
         case 1: return "Param. for Exponential Covariance";
         case 3: return "Param. for Spherical Covariance";
@@ -46,16 +46,16 @@ void PARAM(int& x, int& y, int& w, int& h) {
     kit::wglab(row, " ");
     kit::swgclr(0.0f, 0.0f, 1.0f, "FORE");
     kit::swgfnt("Arial Bold", 16);
-    if (const char* title = model_title(model)) kit::wgtxt(row, title);
+    if (const char* title = model_item_title(model)) kit::wgtxt(row, title);
     kit::swgclr(0.0f, 0.0f, 0.0f, "FORE");
     kit::wgtxt(row, "Anis. angles (Azimuth, Dip, 3rd)");
     kit::swgfnt("Arial", 16);
 
     // Angles.
     row = next_row(x, y, w, h, 60, 20, 30, "HORI");
-    ids.ANGLES[0] = kit::wgtxt(row, FORM_REAL_TEXT(theta_1));
-    ids.ANGLES[1] = kit::wgtxt(row, FORM_REAL_TEXT(theta_2));
-    ids.ANGLES[2] = kit::wgtxt(row, FORM_REAL_TEXT(theta_3));
+    ids.ANGLES[0] = kit::wgtxt(row, form_real_text(theta_1));
+    ids.ANGLES[1] = kit::wgtxt(row, form_real_text(theta_2));
+    ids.ANGLES[2] = kit::wgtxt(row, form_real_text(theta_3));
 
     // Second heading and values: the sill (or its TPV and Matern names) and
     // the nugget.
@@ -65,8 +65,8 @@ void PARAM(int& x, int& y, int& w, int& h) {
     kit::wgtxt(row, model < 5 ? "Sill and Nugget" : model == 5 ? "Cov(eps) and Nugget" : "Param A and Nugget");
     kit::swgfnt("Arial", 16);
     row = next_row(x, y, w, h, 60, model == 5 ? 18 : 20, 10, "HORI");
-    ids.SECOND[0] = kit::wgtxt(row, FORM_REAL_TEXT(model < 5 ? SILL[0] : SILL[1]));
-    ids.SECOND[1] = kit::wgtxt(row, FORM_REAL_TEXT(NUGGET));
+    ids.SECOND[0] = kit::wgtxt(row, form_real_text(model < 5 ? SILL[0] : SILL[1]));
+    ids.SECOND[1] = kit::wgtxt(row, form_real_text(NUGGET));
 
     // Third heading and values: the model's own parameters.
     row = next_row(x, y, w, h, model < 5 ? 170 : 200, 20, 10, "VERT");
@@ -83,18 +83,18 @@ void PARAM(int& x, int& y, int& w, int& h) {
     kit::swgfnt("Arial", 16);
     row = next_row(x, y, w, h, 60, 20, 10, "HORI");
     if (model < 5) {
-        ids.THIRD[0] = kit::wgtxt(row, FORM_REAL_TEXT(a1));
-        ids.THIRD[1] = kit::wgtxt(row, FORM_REAL_TEXT(a2));
-        ids.THIRD[2] = kit::wgtxt(row, FORM_REAL_TEXT(a3));
+        ids.THIRD[0] = kit::wgtxt(row, form_real_text(a1));
+        ids.THIRD[1] = kit::wgtxt(row, form_real_text(a2));
+        ids.THIRD[2] = kit::wgtxt(row, form_real_text(a3));
     } else if (model == 5) {
         // Two fields only; the third id stays that of an earlier form and is
         // not read for this model.
-        ids.THIRD[0] = kit::wgtxt(row, FORM_REAL_TEXT(MATERN_SCALE));
-        ids.THIRD[1] = kit::wgtxt(row, FORM_REAL_TEXT(MATERN_SHAPE));
+        ids.THIRD[0] = kit::wgtxt(row, form_real_text(MATERN_SCALE));
+        ids.THIRD[1] = kit::wgtxt(row, form_real_text(MATERN_SHAPE));
     } else {
-        ids.THIRD[0] = kit::wgtxt(row, FORM_REAL_TEXT(LOWER_CUT));
-        ids.THIRD[1] = kit::wgtxt(row, FORM_REAL_TEXT(UPPER_CUT));
-        ids.THIRD[2] = kit::wgtxt(row, FORM_REAL_TEXT(HURST));
+        ids.THIRD[0] = kit::wgtxt(row, form_real_text(LOWER_CUT));
+        ids.THIRD[1] = kit::wgtxt(row, form_real_text(UPPER_CUT));
+        ids.THIRD[2] = kit::wgtxt(row, form_real_text(HURST));
     }
 
     // The Y field: Gaussian or Sub-Gaussian, and alpha.
@@ -102,7 +102,7 @@ void PARAM(int& x, int& y, int& w, int& h) {
     ids.Y_BOX_PRESET = Y_SCHEME + 1;
     ids.Y_BOX = kit::wgbox(row, "Gaussian | Sub-Gaussian", ids.Y_BOX_PRESET);
     kit::wgtxt(row, "Alpha value");
-    ids.ALPHA = kit::wgtxt(row, FORM_REAL_TEXT(alpha));
+    ids.ALPHA = kit::wgtxt(row, form_real_text(alpha));
 
     BUTTON_COLUMN();
     x = 250;

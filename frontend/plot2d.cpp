@@ -42,28 +42,28 @@ void PLOT2D() {
     const std::int32_t nx = MYGLOB::NX, ny = MYGLOB::NY, nz = MYGLOB::NZ;
     const float dx = MYGLOB::DX, dy = MYGLOB::DY;
 
-    MAP_LAYER map;
+    MapLayer map;
     if (MYDATA::MAP_MODE) {
         try {
-            map = READ_MAP_LAYER(nx, ny, nz, dx, dy, MYDATA::MAP_COUNTER);
+            map = read_map_layer(nx, ny, nz, dx, dy, MYDATA::MAP_COUNTER);
         } catch (const GFieldsError& e) {
             kit::dwgmsg(std::string(e.what()) + "\nNo map drawn.");
             return;
         }
-        SCREEN_LEVELS(map);
+        screen_levels(map);
     }
 
     kit::metafl("cons");
-    START_PLOT_PAGE(MODEL_TITLE(MYGLOB::COV_TYPE, MYGLOB::Y_SCHEME));
+    start_plot_page(model_title(MYGLOB::COV_TYPE, MYGLOB::Y_SCHEME));
 
     if (MYDATA::MAP_MODE) {
-        kit::titlin(SIMULATION_TITLE(MYDATA::MAP_COUNTER, nz, true), 2);
-        MAP_SHADES(map, nx, ny, dx, dy, 15, "Arial Bold");
+        kit::titlin(simulation_title(MYDATA::MAP_COUNTER, nz, true), 2);
+        map_shades(map, nx, ny, dx, dy, 15, "Arial Bold");
     }
 
     if (MYDATA::VARIO_MODE) {
-        kit::titlin(SIMULATION_TITLE(MYDATA::VARIO_COUNTER, nz, false), 2);
-        VARIOGRAM_CURVES(0.5f * std::min(static_cast<float>(nx) * dx, static_cast<float>(ny) * dy));
+        kit::titlin(simulation_title(MYDATA::VARIO_COUNTER, nz, false), 2);
+        variogram_curves(0.5f * std::min(static_cast<float>(nx) * dx, static_cast<float>(ny) * dy));
         kit::color("WHITE");
         static std::string legend_buffer;
         kit::legini(legend_buffer, 2, 13);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fileio/float_mode.h"
 #include "frontend/console_lines.h"
 #include "frontend/generator_outcome.h"
 #include "frontend/kit/widgets.h"
@@ -63,9 +64,9 @@ void COVARIANCE() {
         return;
     }
 
-    const VARIOGRAM_GRID grid{MYGLOB::NX, MYGLOB::NY, MYGLOB::NZ,
+    const VariogramGrid grid{MYGLOB::NX, MYGLOB::NY, MYGLOB::NZ,
                               MYGLOB::DX, MYGLOB::DY, MYGLOB::DZ};
-    VARIOGRAM_MODEL model;
+    VariogramModel model;
     model.COV_TYPE = MYGLOB::COV_TYPE;
     model.SILL_1 = MYGLOB::SILL[0];
     model.SILL_2 = MYGLOB::SILL[1];
@@ -75,14 +76,14 @@ void COVARIANCE() {
     model.LOWER_CUT = MYGLOB::LOWER_CUT;
     model.UPPER_CUT = MYGLOB::UPPER_CUT;
     model.HURST = MYGLOB::HURST;
-    const std::string file_name = SHARED_PROJECT_NAME();
+    const std::string file_name = shared_project_name();
 
     // Once the realization is read: its statistics on the console, then the
     // progress bar of the pair sums (range 0 to N, as many steps as cells/100).
     int bar = 0;
     const float n_cells = static_cast<float>(static_cast<double>(grid.NX) * grid.NY * grid.NZ);
-    const auto on_read = [&](const VARIOGRAM_STATISTICS& st) {
-        PRINT_CONSOLE_LINES(VARIOGRAM_STATISTICS_LINES(st));
+    const auto on_read = [&](const VariogramStatistics& st) {
+        print_console_lines(variogram_statistics_lines(st));
         kit::swgwin(350, 70, 75, 90);
         const int box = kit::wgbas(MYDATA::WINDOW_IDS.MAIN_FORM, "VERT");
         kit::swgclr(0.0f, 0.0f, 1.0f, "PBAR");
@@ -92,9 +93,9 @@ void COVARIANCE() {
         if (bar > 0) kit::swgval(bar, static_cast<float>(fraction * static_cast<double>(n_cells)));
     };
 
-    VARIOGRAM_RUN run;
+    VariogramRun run;
     try {
-        run = RUN_VARIOGRAM(".", grid, model, MYDATA::VARIO_COUNTER, file_name, on_read, progress);
+        run = run_variogram(".", grid, model, MYDATA::VARIO_COUNTER, file_name, on_read, progress);
     } catch (const GFieldsError& e) {
         kit::dwgmsg(std::string(e.what()) + "\nNo variogram computed.");
         return;
@@ -104,16 +105,16 @@ void COVARIANCE() {
     }
 
     MYDATA::VARIO_COMPUTED = true;
-    PRINT_CONSOLE_TEXT(EXP_VG_HEADER);
+    print_console_text(EXP_VG_HEADER);
     if (!run.write_error.empty()) kit::dwgmsg(run.write_error);
 
-    const EXPERIMENTAL_VARIOGRAM_RESULT& e = run.experimental;
+    const ExperimentalVariogramResult& e = run.experimental;
     MYDATA::NB_LAG = e.classes.NB_LAG;
     MYDATA::DIST.assign(e.V_LAG.size(), 0.0f);
     MYDATA::V.assign(e.V_EXP.size(), 0.0f);
     for (std::size_t k = 0; k < e.V_LAG.size(); ++k) {
-        MYDATA::DIST[k] = static_cast<float>(e.V_LAG[k]);
-        MYDATA::V[k] = static_cast<float>(e.V_EXP[k]);
+        MYDATA::DIST[k] = fileio::narrow_to_float(e.V_LAG[k]);
+        MYDATA::V[k] = fileio::narrow_to_float(e.V_EXP[k]);
     }
     MYDATA::NB_THEO = static_cast<std::int32_t>(run.D_TH.size());
     MYDATA::D_TH = run.D_TH;

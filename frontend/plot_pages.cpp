@@ -28,7 +28,7 @@ void axis_system(float xa, float xe, float ya, float ye) {
 
 }  // namespace
 
-void START_PLOT_PAGE(const std::string& title) {
+void start_plot_page(const std::string& title) {
     kit::disini();
     kit::erase();
     kit::hwfont();
@@ -37,7 +37,7 @@ void START_PLOT_PAGE(const std::string& title) {
     kit::hname(60);
 }
 
-void MAP_SHADES(const MAP_LAYER& map, std::int32_t nx, std::int32_t ny, float dx, float dy, int levels,
+void map_shades(const MapLayer& map, std::int32_t nx, std::int32_t ny, float dx, float dy, int levels,
                 const std::string& bar_font) {
     kit::name("Size", "X");
     kit::name("Size", "Y");
@@ -54,7 +54,7 @@ void MAP_SHADES(const MAP_LAYER& map, std::int32_t nx, std::int32_t ny, float dx
     kit::zaxis(map.ZLV[0], map.ZLV[bar_levels - 1], map.ZLV[0], map.STEP, bar_length, "", 0, 0, px, py);
 }
 
-void VARIOGRAM_CURVES(float xe) {
+void variogram_curves(float xe) {
     const float ye = 1.1f * std::max(largest(MYDATA::V), largest(MYDATA::V_TH));
     kit::name("Distance", "X");
     kit::name("Gamma", "Y");

@@ -12,17 +12,17 @@ namespace vostik {
 // Opens the page on the output device chosen before: disini, erase, the
 // hardware font, text height 60, `title` as title line 3 (none when empty)
 // and axis-name height 60.
-void START_PLOT_PAGE(const std::string& title);
+void start_plot_page(const std::string& title);
 
 // The shaded map: axes over the cell centres of the NX x NY layer, the first
 // `levels` contour levels of `map` shaded, and the colour bar of 15 levels
 // beside it, its labels in `bar_font` (the page's font when empty).
-void MAP_SHADES(const MAP_LAYER& map, std::int32_t nx, std::int32_t ny, float dx, float dy, int levels,
+void map_shades(const MapLayer& map, std::int32_t nx, std::int32_t ny, float dx, float dy, int levels,
                 const std::string& bar_font);
 
 // The variogram plot of the last computation: axes from 0 to `xe` and from 0
 // to 1.1 times the largest value, the theoretical variogram as a red line and
 // the experimental one as blue markers.
-void VARIOGRAM_CURVES(float xe);
+void variogram_curves(float xe);
 
 }  // namespace vostik

@@ -30,15 +30,15 @@ void RUN_PARA();
 // Title line 3 of the screen plots and of the printed variogram, by model and
 // Y scheme ("Exponential variogram", "Sub-G Expo. variogram", ...); empty
 // for an unknown model or a scheme other than 0 and 1.
-std::string MODEL_TITLE(std::int32_t cov_type, std::int32_t y_scheme);
+std::string model_title(std::int32_t cov_type, std::int32_t y_scheme);
 
 // Title line 3 of the printed map ("Exponential distribution", ...); empty
-// as for MODEL_TITLE.
-std::string DISTRIBUTION_TITLE(std::int32_t cov_type, std::int32_t y_scheme);
+// as for model_title.
+std::string distribution_title(std::int32_t cov_type, std::int32_t y_scheme);
 
 // Title line 2 of the screen plots: "Simulation" and the realization number,
 // written in full; for a grid of several layers the map adds which layer it
 // shows ("Simulation 3   (layer z = 1 of 4)").
-std::string SIMULATION_TITLE(std::int32_t counter, std::int32_t nz, bool map);
+std::string simulation_title(std::int32_t counter, std::int32_t nz, bool map);
 
 }  // namespace vostik

@@ -23,7 +23,7 @@ std::string pick(const std::array<TitlePair, 6>& table, std::int32_t cov_type,
 
 }  // namespace
 
-std::string MODEL_TITLE(std::int32_t cov_type, std::int32_t y_scheme) {
+std::string model_title(std::int32_t cov_type, std::int32_t y_scheme) {
     static const std::array<TitlePair, 6> table{{
         {1, "Exponential variogram", "Sub-G Expo. variogram"},
         {3, "Spherical variogram", "Sub-G Spherical variogram"},
@@ -35,7 +35,7 @@ std::string MODEL_TITLE(std::int32_t cov_type, std::int32_t y_scheme) {
     return pick(table, cov_type, y_scheme);
 }
 
-std::string DISTRIBUTION_TITLE(std::int32_t cov_type, std::int32_t y_scheme) {
+std::string distribution_title(std::int32_t cov_type, std::int32_t y_scheme) {
     static const std::array<TitlePair, 6> table{{
         {1, "Exponential distribution", "Sub-G Expo. distribution"},
         {3, "Spherical distribution", "Sub-G Spherical distribution"},
@@ -47,7 +47,7 @@ std::string DISTRIBUTION_TITLE(std::int32_t cov_type, std::int32_t y_scheme) {
     return pick(table, cov_type, y_scheme);
 }
 
-std::string SIMULATION_TITLE(std::int32_t counter, std::int32_t nz, bool map) {
+std::string simulation_title(std::int32_t counter, std::int32_t nz, bool map) {
     std::string t = "Simulation " + std::to_string(counter);
     if (map && nz > 1) t += "   (layer z = 1 of " + std::to_string(nz) + ")";
     return t;

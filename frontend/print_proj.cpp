@@ -27,14 +27,14 @@ void PRINT_PROJ() {
     const std::int32_t nx = MYGLOB::NX, ny = MYGLOB::NY, nz = MYGLOB::NZ;
     const float dx = MYGLOB::DX, dy = MYGLOB::DY;
 
-    MAP_LAYER map;
+    MapLayer map;
     try {
-        map = READ_MAP_LAYER(nx, ny, nz, dx, dy, 1);
+        map = read_map_layer(nx, ny, nz, dx, dy, 1);
     } catch (const GFieldsError& e) {
         kit::dwgmsg(std::string(e.what()) + "\nFigure not printed.");
         return;
     }
-    PRINT_LEVELS(map);
+    print_levels(map);
 
     int choice = 1;
     kit::dwglis("File format", " PDF | TIFF | PNG  ", choice);
@@ -42,9 +42,9 @@ void PRINT_PROJ() {
 
     // Page 1: the map.
     output_device(choice);
-    START_PLOT_PAGE(DISTRIBUTION_TITLE(MYGLOB::COV_TYPE, MYGLOB::Y_SCHEME));
+    start_plot_page(distribution_title(MYGLOB::COV_TYPE, MYGLOB::Y_SCHEME));
     if (nz > 1) kit::titlin("Layer z = 1 of " + std::to_string(nz), 2);
-    MAP_SHADES(map, nx, ny, dx, dy, 16, "");
+    map_shades(map, nx, ny, dx, dy, 16, "");
     kit::endgrf();
     const bool map_written = kit::disfin();
     const std::string map_file = kit::plot_file();
@@ -58,8 +58,8 @@ void PRINT_PROJ() {
 
     // Page 2: the variogram plot of the last computation.
     output_device(choice);
-    START_PLOT_PAGE(MODEL_TITLE(MYGLOB::COV_TYPE, MYGLOB::Y_SCHEME));
-    VARIOGRAM_CURVES(0.5f * std::min((static_cast<float>(nx) - 0.5f) * dx, (static_cast<float>(ny) - 0.5f) * dy));
+    start_plot_page(model_title(MYGLOB::COV_TYPE, MYGLOB::Y_SCHEME));
+    variogram_curves(0.5f * std::min((static_cast<float>(nx) - 0.5f) * dx, (static_cast<float>(ny) - 0.5f) * dy));
     kit::endgrf();
     kit::color("WHITE");
     const bool vario_written = kit::disfin();

@@ -15,7 +15,7 @@
 
 namespace vostik {
 
-struct PROJECT_PARAMETERS {
+struct ProjectParameters {
     std::int32_t NX = 0, NY = 0, NZ = 0;     // cells along x, y, z
     float XMAX = 0, YMAX = 0, ZMAX = 0;      // domain lengths
     float DX = 0, DY = 0, DZ = 0;            // cell sizes
@@ -47,7 +47,7 @@ std::int32_t MODEL_CODE_OF_ITEM(std::int32_t item);
 
 // The defaults of a new project of model `cov_type`. DX, DY, DZ and seed keep
 // their values: the run computes them.
-void NEW_PROJECT_DEFAULTS(PROJECT_PARAMETERS& p, std::int32_t cov_type);
+void new_project_defaults(ProjectParameters& p, std::int32_t cov_type);
 
 // The answer of the "Project name " dialog as the project name: the answer is
 // taken as a text of 30 characters (longer answers are cut there) and the name
@@ -55,14 +55,14 @@ void NEW_PROJECT_DEFAULTS(PROJECT_PARAMETERS& p, std::int32_t cov_type);
 // gives the empty name (project file ".proj"). A name is a plain file name of
 // the working directory: one holding "/", and the names "." and "..", are
 // refused with `message` saying so.
-struct PROJECT_NAME_RESULT {
+struct ProjectNameResult {
     bool accepted = false;
     std::string name;     // FILE_NAME(1:FILE_NAME_LEN)
     std::string message;  // why the name was refused
 };
 inline constexpr std::size_t MY_FILE_LENGTH = 30;
 inline constexpr std::size_t FILE_NAME_LENGTH = 50;
-PROJECT_NAME_RESULT PROJECT_NAME_FROM_ANSWER(const std::string& answer);
+ProjectNameResult project_name_from_answer(const std::string& answer);
 
 // The project name of a path chosen in the "Existing project" file dialog:
 // the text between the last "/" and the last point of the file name (a file
@@ -72,10 +72,10 @@ PROJECT_NAME_RESULT PROJECT_NAME_FROM_ANSWER(const std::string& answer);
 // characters, and the names "." and ".." are refused with a message. An empty
 // path (a dialog cancelled before any file was chosen) is refused with an
 // empty message: nothing to say.
-PROJECT_NAME_RESULT PROJECT_NAME_FROM_PATH(const std::string& path);
+ProjectNameResult project_name_from_path(const std::string& path);
 
 // The file name of a project: name followed by ".proj".
-std::string PROJECT_FILE_NAME(const std::string& name);
+std::string project_file_name(const std::string& name);
 
 // ------------------------------------------------------------ reopened project
 
@@ -93,7 +93,7 @@ std::string PROJECT_FILE_NAME(const std::string& name);
 // `error` names the file, the line and what was expected, and `detail` holds
 // the file layer's own account of a value it could not read (empty when no
 // value was at fault).
-bool READ_PROJECT_FILE(const std::string& file_name, PROJECT_PARAMETERS& p, std::string& error,
+bool read_project_file(const std::string& file_name, ProjectParameters& p, std::string& error,
                        std::string& detail);
 
 // The console summary of a project: dimensions, cells, the model and its
@@ -101,7 +101,7 @@ bool READ_PROJECT_FILE(const std::string& file_name, PROJECT_PARAMETERS& p, std:
 // and the alpha line for a Sub-Gaussian project with the empty line after);
 // otherwise the form printed when a project is reopened. The header lines are
 // the callers'.
-std::vector<ConsoleLine> PROJECT_SUMMARY(const PROJECT_PARAMETERS& p, bool for_run);
+std::vector<ConsoleLine> PROJECT_SUMMARY(const ProjectParameters& p, bool for_run);
 
 // ---------------------------------------------------------------------- form
 
@@ -109,11 +109,11 @@ std::vector<ConsoleLine> PROJECT_SUMMARY(const PROJECT_PARAMETERS& p, bool for_r
 // with 4 decimals, right-aligned; a count right-aligned in 4 columns. A value
 // too wide for that is shown in the shortest form that reads back as the same
 // number (never as asterisks).
-std::string FORM_REAL_TEXT(float value);
-std::string FORM_COUNT_TEXT(std::int32_t value);
+std::string form_real_text(float value);
+std::string form_count_text(std::int32_t value);
 
 // What one press of the run button reads from the newest form, in field order.
-struct FORM_VALUES {
+struct FormValues {
     float XMAX = 0; std::int32_t NX = 0;
     float YMAX = 0; std::int32_t NY = 0;
     float ZMAX = 0; std::int32_t NZ = 0;
@@ -128,7 +128,7 @@ struct FORM_VALUES {
 
 // A refused press: the message box text, and the console line: the text and
 // the offending value (a real, or else `value_text` when it is not empty).
-struct RUN_CHECK {
+struct RunCheck {
     bool passed = true;
     std::string message;
     std::string console_text;
@@ -145,32 +145,32 @@ struct RUN_CHECK {
 // every value the input file will carry against its field. On success `p`
 // holds the new parameters (nugget raised to at least 0.001, Y_SCHEME from the
 // box, cell sizes computed); on failure `p` is unchanged.
-RUN_CHECK CHECK_FORM(const FORM_VALUES& form, PROJECT_PARAMETERS& p);
+RunCheck check_form(const FormValues& form, ProjectParameters& p);
 
 // The answer to "Number of MC runs:" as NMC: a whole number of at least 1
 // (blanks anywhere are ignored, so "1 2" is 12). Anything else is refused.
-RUN_CHECK READ_RUN_COUNT(const std::string& answer, std::int32_t& nmc);
+RunCheck read_run_count(const std::string& answer, std::int32_t& nmc);
 
 // SHAPE_PARAM as the input file carries it: the Matern shape for model 5,
 // twice the Hurst exponent for the TPV models, 0 otherwise.
-float SHAPE_PARAM_OF(const PROJECT_PARAMETERS& p);
+float shape_param_of(const ProjectParameters& p);
 
 // The correlation lengths the input file carries become a1, a2, a3: the Matern
 // scale three times for model 5, the upper cut three times for the TPV models;
 // models 1, 3, 4 keep the form's lengths.
-void SET_WRITTEN_LENGTHS(PROJECT_PARAMETERS& p);
+void set_written_lengths(ProjectParameters& p);
 
 // The seconds of the day on the local clock, the seed the run writes.
 std::int32_t CLOCK_SEED();
 
 // The 32 lines of the project file and of inputdata.dat for `p` (after
-// SET_WRITTEN_LENGTHS) with `seed`, without their line ends.
-std::vector<std::string> INPUT_FILE_LINES(const PROJECT_PARAMETERS& p, std::int32_t seed);
+// set_written_lengths) with `seed`, without their line ends.
+std::vector<std::string> input_file_lines(const ProjectParameters& p, std::int32_t seed);
 
 // ------------------------------------------------------------------ generator
 
 // How a run of the generator ended.
-struct GENERATOR_RESULT {
+struct GeneratorResult {
     bool started = false;     // the program could be started
     bool exited = false;      // it ended by itself (not by a signal)
     int exit_status = -1;     // its exit status when it ended by itself
@@ -185,17 +185,17 @@ struct GENERATOR_RESULT {
 
 // The generator program: "vostik_engine" beside the running executable when
 // it is there and executable, else the bare name, found on PATH when started.
-std::string GENERATOR_PROGRAM();
+std::string generator_program();
 
 // Starts `program` with no arguments in the working directory, with the
 // standard input and environment of this process and no shell, and waits for
 // it without time limit. Its standard output and error reach this process's
 // own as they come, and are kept in the result as well.
-GENERATOR_RESULT START_GENERATOR(const std::string& program);
+GeneratorResult start_generator(const std::string& program);
 
 // The message a user sees for a generator run that did not succeed: what
 // happened and the generator's own error lines (its standard error, else the
 // last lines of its standard output).
-std::string GENERATOR_FAILURE_MESSAGE(const GENERATOR_RESULT& r);
+std::string generator_failure_message(const GeneratorResult& r);
 
 }  // namespace vostik

@@ -19,22 +19,22 @@ std::string MYFILE(MYFILE_LENGTH, ' ');
 
 void NEW_PROJ() {
     kit::dwgtxt("Project name ", MY_FILE);
-    const PROJECT_NAME_RESULT name = PROJECT_NAME_FROM_ANSWER(MY_FILE);
+    const ProjectNameResult name = project_name_from_answer(MY_FILE);
     if (!name.accepted) {
         // The current project stays as it is.
         kit::dwgmsg(name.message);
         return;
     }
-    PRINT_CONSOLE_TEXT(" New file name:" + name.name);
+    print_console_text(" New file name:" + name.name);
 
-    PROJECT_PARAMETERS p = PROJECT_FROM_SHARED();
-    NEW_PROJECT_DEFAULTS(p, 1);
+    ProjectParameters p = project_from_shared();
+    new_project_defaults(p, 1);
     int item = 1;
     kit::dwglis(" Model Selection ", MODEL_LIST, item);
     p.COV_TYPE = MODEL_CODE_OF_ITEM(item);
 
-    SET_SHARED_PROJECT_NAME(name.name);
-    PROJECT_TO_SHARED(p);
+    set_shared_project_name(name.name);
+    project_to_shared(p);
     NEW_DATA();
 }
 
@@ -42,30 +42,30 @@ void OLD_PROJ() {
     kit::dwgfil("Choose the project file name", MYFILE, "*.proj");
     std::string shown = MYFILE.substr(0, MYFILE.find_last_not_of(' ') + 1);
     if (shown.size() < 120) shown.resize(120, ' ');
-    PRINT_CONSOLE_TEXT("myfile:" + shown);
+    print_console_text("myfile:" + shown);
 
-    const PROJECT_NAME_RESULT name = PROJECT_NAME_FROM_PATH(MYFILE);
+    const ProjectNameResult name = project_name_from_path(MYFILE);
     if (!name.accepted) {
         if (!name.message.empty()) kit::dwgmsg(name.message);
         return;
     }
-    const std::string file = PROJECT_FILE_NAME(name.name);
-    PRINT_CONSOLE_TEXT("....... READ QZ Data ...................");
-    PRINT_CONSOLE_TEXT("INPUT file :" + file);
+    const std::string file = project_file_name(name.name);
+    print_console_text("....... READ QZ Data ...................");
+    print_console_text("INPUT file :" + file);
 
     // The project is read into a copy: a file that is missing or cannot be
     // read leaves the current project and its form as they are.
-    PROJECT_PARAMETERS p = PROJECT_FROM_SHARED();
+    ProjectParameters p = project_from_shared();
     std::string error, detail;
-    if (!READ_PROJECT_FILE(file, p, error, detail)) {
-        PRINT_CONSOLE_TEXT(error);
+    if (!read_project_file(file, p, error, detail)) {
+        print_console_text(error);
         kit::dwgmsg(detail.empty() ? error : error + "\n" + detail + ".");
         return;
     }
-    SET_SHARED_PROJECT_NAME(name.name);
-    PROJECT_TO_SHARED(p);
+    set_shared_project_name(name.name);
+    project_to_shared(p);
 
-    PRINT_CONSOLE_LINES(PROJECT_SUMMARY(p, false));
+    print_console_lines(PROJECT_SUMMARY(p, false));
     NEW_DATA();
 }
 

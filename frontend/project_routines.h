@@ -11,14 +11,14 @@
 namespace vostik {
 
 // The project parameters of the shared state, and back.
-PROJECT_PARAMETERS PROJECT_FROM_SHARED();
-void PROJECT_TO_SHARED(const PROJECT_PARAMETERS& p);
+ProjectParameters project_from_shared();
+void project_to_shared(const ProjectParameters& p);
 // The project name of the shared state: FILE_NAME(1:FILE_NAME_LEN).
-std::string SHARED_PROJECT_NAME();
-void SET_SHARED_PROJECT_NAME(const std::string& name);
+std::string shared_project_name();
+void set_shared_project_name(const std::string& name);
 
 // A refused press or answer: its message box, then its console line.
-void REPORT_REFUSAL(const RUN_CHECK& refusal);
+void report_refusal(const RunCheck& refusal);
 
 // The form: the mesh panel (names and values of the grid), the parameter
 // panel of the project's model with the button column (PARAM), and both

@@ -9,7 +9,7 @@ std::int32_t MODEL_CODE_OF_ITEM(std::int32_t item) {
     return item == 1 ? 1 : item + 1;
 }
 
-void NEW_PROJECT_DEFAULTS(PROJECT_PARAMETERS& p, std::int32_t cov_type) {
+void new_project_defaults(ProjectParameters& p, std::int32_t cov_type) {
     p.XMAX = 100.0f; p.YMAX = 80.0f; p.ZMAX = 0.1f;
     p.NX = 40; p.NY = 40; p.NZ = 1;
     p.SILL = 1.0f; p.SILL_2 = 1.0f; p.NUGGET = 0.0f;
@@ -29,7 +29,7 @@ namespace {
 
 // A name is used as a file name in the working directory: it must not lead
 // elsewhere ("/" anywhere, ".", "..").
-bool refuse_as_file_name(const std::string& name, PROJECT_NAME_RESULT& r) {
+bool refuse_as_file_name(const std::string& name, ProjectNameResult& r) {
     if (name.find('/') != std::string::npos) {
         r.message = "Project name \"" + name + "\" holds a \"/\": give a plain file name";
         return true;
@@ -47,8 +47,8 @@ bool refuse_as_file_name(const std::string& name, PROJECT_NAME_RESULT& r) {
 
 }  // namespace
 
-PROJECT_NAME_RESULT PROJECT_NAME_FROM_ANSWER(const std::string& answer) {
-    PROJECT_NAME_RESULT r;
+ProjectNameResult project_name_from_answer(const std::string& answer) {
+    ProjectNameResult r;
     // The answer lives in a text of 30 characters; the name ends at its first
     // blank or, when it has none, after all 30 characters.
     const std::string text = answer.substr(0, MY_FILE_LENGTH);
@@ -59,8 +59,8 @@ PROJECT_NAME_RESULT PROJECT_NAME_FROM_ANSWER(const std::string& answer) {
     return r;
 }
 
-PROJECT_NAME_RESULT PROJECT_NAME_FROM_PATH(const std::string& path) {
-    PROJECT_NAME_RESULT r;
+ProjectNameResult project_name_from_path(const std::string& path) {
+    ProjectNameResult r;
     std::string p = path;
     while (!p.empty() && p.back() == ' ') p.pop_back();  // the dialog pads with blanks
     if (p.empty()) return r;                              // nothing chosen, nothing to say
@@ -84,6 +84,6 @@ PROJECT_NAME_RESULT PROJECT_NAME_FROM_PATH(const std::string& path) {
     return r;
 }
 
-std::string PROJECT_FILE_NAME(const std::string& name) { return name + ".proj"; }
+std::string project_file_name(const std::string& name) { return name + ".proj"; }
 
 }  // namespace vostik

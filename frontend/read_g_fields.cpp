@@ -44,7 +44,7 @@ std::string name_of(const std::filesystem::path& file) { return file.filename().
 
 }  // namespace
 
-std::vector<double> READ_G_FIELDS(const std::filesystem::path& file, std::int32_t nx,
+std::vector<double> read_g_fields(const std::filesystem::path& file, std::int32_t nx,
                                   std::int32_t ny, std::int32_t nz, std::int32_t r) {
     const std::string name = name_of(file);
     if (nx < 1 || ny < 1 || nz < 1)

@@ -30,7 +30,7 @@ public:
 // holds a line that is not two integers and a number, holds a line whose
 // realization or cell number is not the expected one, or continues the
 // realization beyond N cells (a file written for a larger grid).
-std::vector<double> READ_G_FIELDS(const std::filesystem::path& file, std::int32_t nx,
+std::vector<double> read_g_fields(const std::filesystem::path& file, std::int32_t nx,
                                   std::int32_t ny, std::int32_t nz, std::int32_t r);
 
 }  // namespace vostik

@@ -75,7 +75,7 @@ struct ProjectFileReader {
 
 }  // namespace
 
-bool READ_PROJECT_FILE(const std::string& file_name, PROJECT_PARAMETERS& project, std::string& error,
+bool read_project_file(const std::string& file_name, ProjectParameters& project, std::string& error,
                        std::string& detail) {
     detail.clear();
     std::error_code ec;
@@ -101,7 +101,7 @@ bool READ_PROJECT_FILE(const std::string& file_name, PROJECT_PARAMETERS& project
         }
     }
 
-    PROJECT_PARAMETERS p = project;
+    ProjectParameters p = project;
     float shape_param = 0.0f;
     const bool ok =
         rd.skip(2, "NX, NY, NZ") && rd.read({p.NX, p.NY, p.NZ}, "NX, NY, NZ") &&

@@ -8,7 +8,7 @@
 
 namespace vostik {
 
-std::string INT_FIELDS(int width, std::initializer_list<std::int32_t> values) {
+std::string int_fields(int width, std::initializer_list<std::int32_t> values) {
     std::string s;
     for (std::int32_t v : values) {
         std::string field(static_cast<std::size_t>(width), ' ');
@@ -18,7 +18,7 @@ std::string INT_FIELDS(int width, std::initializer_list<std::int32_t> values) {
     return s;
 }
 
-std::string REAL_FIELDS(std::initializer_list<float> values) {
+std::string real_fields(std::initializer_list<float> values) {
     std::string s;
     for (float v : values) {
         std::string field(10, ' ');
@@ -28,14 +28,14 @@ std::string REAL_FIELDS(std::initializer_list<float> values) {
     return s;
 }
 
-bool FITS_REAL_FIELD(float value) {
+bool fits_real_field(float value) {
     // Not-a-number and infinity have renderings, but no number to run on.
     if (!std::isfinite(value)) return false;
     char field[10];
     return fileio::FORMAT_FIXED_FIELD(field, 10, 3, static_cast<double>(value));
 }
 
-bool FITS_INTEGER_FIELD(std::int32_t value) {
+bool fits_integer_field(std::int32_t value) {
     char field[10];
     return fileio::FORMAT_INTEGER_FIELD(field, 10, value);
 }

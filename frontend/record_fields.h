@@ -8,13 +8,13 @@
 
 namespace vostik {
 
-std::string INT_FIELDS(int width, std::initializer_list<std::int32_t> values);
-std::string REAL_FIELDS(std::initializer_list<float> values);
+std::string int_fields(int width, std::initializer_list<std::int32_t> values);
+std::string real_fields(std::initializer_list<float> values);
 
 // Whether a value can be written in its field: a real in 10 columns with 3
 // decimals (finite, from -99999.999 to 999999.999 once rounded), an integer
 // in 10 columns.
-bool FITS_REAL_FIELD(float value);
-bool FITS_INTEGER_FIELD(std::int32_t value);
+bool fits_real_field(float value);
+bool fits_integer_field(std::int32_t value);
 
 }  // namespace vostik

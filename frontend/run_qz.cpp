@@ -1,8 +1,6 @@
 // The run button "Vostik": the form becomes the project, the project is
 // checked, written to the project file and to inputdata.dat, and the
 // generator runs on it.
-#include <cstdio>
-
 #include "fileio/failure.h"
 #include "fileio/open_file_table.h"
 #include "fileio/text_file.h"
@@ -21,9 +19,13 @@ std::string NMC_ANSWER(80, ' ');
 
 constexpr int INPUT_UNIT = 20;
 
-FORM_VALUES read_form(std::int32_t cov_type) {
+// The index among input_file_lines of the line holding Y_SCHEME and alpha;
+// the two values are echoed on the console just before it is written.
+constexpr std::size_t Y_SCHEME_LINE = 27;
+
+FormValues read_form(std::int32_t cov_type) {
     const MYDATA::FormIds& ids = MYDATA::FORM_IDS;
-    FORM_VALUES f;
+    FormValues f;
     f.XMAX = kit::gwgflt(ids.XMAX);
     f.NX = kit::gwgint(ids.NX);
     f.YMAX = kit::gwgflt(ids.YMAX);
@@ -45,12 +47,12 @@ FORM_VALUES read_form(std::int32_t cov_type) {
 }
 
 // Writes the 32 lines of `p` with a seed from the clock to `file_name`.
-void write_input_file(const std::string& file_name, PROJECT_PARAMETERS& p) {
+void write_input_file(const std::string& file_name, ProjectParameters& p) {
     p.seed = CLOCK_SEED();
-    const std::vector<std::string> lines = INPUT_FILE_LINES(p, p.seed);
+    const std::vector<std::string> lines = input_file_lines(p, p.seed);
     fileio::TextFile& f = fileio::OPEN_TEXT_FILE(INPUT_UNIT, file_name);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i == 27) fileio::FREE_FORMAT_LINE().integer(p.Y_SCHEME).real(p.alpha);
+        if (i == Y_SCHEME_LINE) fileio::FREE_FORMAT_LINE().integer(p.Y_SCHEME).real(p.alpha);
         fileio::WRITE_TEXT(f).TEXT_FIELD(lines[i]);
     }
     fileio::CLOSE_FILE(INPUT_UNIT);
@@ -59,46 +61,45 @@ void write_input_file(const std::string& file_name, PROJECT_PARAMETERS& p) {
 }  // namespace
 
 void RUN_QZ() {
-    PROJECT_PARAMETERS p = PROJECT_FROM_SHARED();
-    const RUN_CHECK check = CHECK_FORM(read_form(p.COV_TYPE), p);
+    ProjectParameters p = project_from_shared();
+    const RunCheck check = check_form(read_form(p.COV_TYPE), p);
     if (!check.passed) {
         // The form stays as the user left it; nothing is written or started.
-        REPORT_REFUSAL(check);
+        report_refusal(check);
         return;
     }
 
-    PRINT_CONSOLE_TEXT("....... QZ Data ...................");
-    PRINT_CONSOLE_LINES(PROJECT_SUMMARY(p, true));
+    print_console_text("....... QZ Data ...................");
+    print_console_lines(PROJECT_SUMMARY(p, true));
 
     kit::dwgtxt("Number of MC runs:", NMC_ANSWER);
-    const RUN_CHECK count = READ_RUN_COUNT(NMC_ANSWER, p.NMC);
+    const RunCheck count = read_run_count(NMC_ANSWER, p.NMC);
     if (!count.passed) {
-        REPORT_REFUSAL(count);
+        report_refusal(count);
         return;
     }
 
-    SET_WRITTEN_LENGTHS(p);
-    PROJECT_TO_SHARED(p);
-    const std::string project_file = PROJECT_FILE_NAME(SHARED_PROJECT_NAME());
+    set_written_lengths(p);
+    project_to_shared(p);
+    const std::string project_file = project_file_name(shared_project_name());
     std::string writing = project_file;
     try {
-        PRINT_CONSOLE_TEXT(" ... Saved to:" + project_file);
+        print_console_text(" ... Saved to:" + project_file);
         write_input_file(project_file, p);
         writing = "inputdata.dat";
         write_input_file(writing, p);
     } catch (const fileio::RunTimeError& e) {
         fileio::CLOSE_FILE(INPUT_UNIT);
         MYGLOB::seed = p.seed;
-        PRINT_CONSOLE_TEXT(e.what());
+        print_console_text(e.what());
         kit::dwgmsg("Cannot write " + writing + ": " + e.what() + "; the generator was not started");
         return;
     }
     MYGLOB::seed = p.seed;
 
-    PRINT_CONSOLE_TEXT(" Call generator ...");
-    std::fflush(nullptr);
-    const GENERATOR_RESULT run = START_GENERATOR(GENERATOR_PROGRAM());
-    PRINT_CONSOLE_TEXT(" End generator ...");
+    print_console_text(" Call generator ...");
+    const GeneratorResult run = start_generator(generator_program());
+    print_console_text(" End generator ...");
     if (run.succeeded()) {
         record_generator_outcome("");
         kit::dwgmsg("End of field generation !");
@@ -106,7 +107,7 @@ void RUN_QZ() {
     } else {
         // Its output files are missing or stale: the plots must not read them.
         MYDATA::GENERATOR_HAS_RUN = false;
-        const std::string failure = GENERATOR_FAILURE_MESSAGE(run);
+        const std::string failure = generator_failure_message(run);
         record_generator_outcome(failure);
         kit::dwgmsg(failure);
     }

@@ -16,14 +16,14 @@
 
 namespace vostik {
 
-struct VARIOGRAM_GRID {
+struct VariogramGrid {
     std::int32_t NX = 0, NY = 0, NZ = 0;
     float DX = 0.0f, DY = 0.0f, DZ = 0.0f;
 };
 
-struct VARIOGRAM_RUN {
-    VARIOGRAM_STATISTICS statistics;
-    EXPERIMENTAL_VARIOGRAM_RESULT experimental;
+struct VariogramRun {
+    VariogramStatistics statistics;
+    ExperimentalVariogramResult experimental;
     std::vector<float> D_TH, V_TH, COVA;  // the 100 points of the theoretical curve
     std::filesystem::path exp_file, theo_file;
     std::string write_error;  // why a variogram file could not be written; empty when both were
@@ -39,10 +39,10 @@ struct VARIOGRAM_RUN {
 // `on_read`, when given, is called once the realization is read and its
 // statistics taken, before the pairs are summed; `progress` as for
 // EXPERIMENTAL_VARIOGRAM.
-VARIOGRAM_RUN RUN_VARIOGRAM(const std::filesystem::path& dir, const VARIOGRAM_GRID& grid,
-                            const VARIOGRAM_MODEL& model, std::int32_t r,
+VariogramRun run_variogram(const std::filesystem::path& dir, const VariogramGrid& grid,
+                            const VariogramModel& model, std::int32_t r,
                             const std::string& file_name,
-                            const std::function<void(const VARIOGRAM_STATISTICS&)>& on_read = {},
+                            const std::function<void(const VariogramStatistics&)>& on_read = {},
                             const std::function<void(double)>& progress = {});
 
 }  // namespace vostik

@@ -6,9 +6,9 @@
 
 namespace vostik {
 
-PROJECT_PARAMETERS PROJECT_FROM_SHARED() {
+ProjectParameters project_from_shared() {
     using namespace MYGLOB;
-    PROJECT_PARAMETERS p;
+    ProjectParameters p;
     p.NX = NX; p.NY = NY; p.NZ = NZ;
     p.XMAX = XMAX; p.YMAX = YMAX; p.ZMAX = ZMAX;
     p.DX = DX; p.DY = DY; p.DZ = DZ;
@@ -23,7 +23,7 @@ PROJECT_PARAMETERS PROJECT_FROM_SHARED() {
     return p;
 }
 
-void PROJECT_TO_SHARED(const PROJECT_PARAMETERS& p) {
+void project_to_shared(const ProjectParameters& p) {
     using namespace MYGLOB;
     NX = p.NX; NY = p.NY; NZ = p.NZ;
     XMAX = p.XMAX; YMAX = p.YMAX; ZMAX = p.ZMAX;
@@ -38,13 +38,13 @@ void PROJECT_TO_SHARED(const PROJECT_PARAMETERS& p) {
     OUTPUT_OPTIONS = p.OUTPUT_OPTIONS;
 }
 
-std::string SHARED_PROJECT_NAME() {
+std::string shared_project_name() {
     const std::int32_t n = std::min<std::int32_t>(MYGLOB::FILE_NAME_LEN,
                                                   static_cast<std::int32_t>(MYGLOB::FILE_NAME.size()));
     return n <= 0 ? std::string() : MYGLOB::FILE_NAME.substr(0, static_cast<std::size_t>(n));
 }
 
-void SET_SHARED_PROJECT_NAME(const std::string& name) {
+void set_shared_project_name(const std::string& name) {
     MYGLOB::FILE_NAME = name;
     MYGLOB::FILE_NAME.resize(MYGLOB::FILE_NAME_SIZE, ' ');
     MYGLOB::FILE_NAME_LEN = static_cast<std::int32_t>(std::min(name.size(), MYGLOB::FILE_NAME_SIZE));

@@ -49,7 +49,7 @@ void keep(std::string& kept, const char* data, std::size_t n) {
 
 // Reads both pipes until the child has closed them, passing each piece on to
 // this process's stream of the same kind.
-void pass_through(int out_fd, int err_fd, GENERATOR_RESULT& r) {
+void pass_through(int out_fd, int err_fd, GeneratorResult& r) {
     struct Stream {
         int fd, to;
         std::string* kept;
@@ -99,7 +99,7 @@ std::vector<std::string> non_blank_lines(const std::string& text) {
 
 // The generator's own reason: its error lines, else the end of its console
 // lines; the last few of them.
-std::string reason_lines(const GENERATOR_RESULT& r) {
+std::string reason_lines(const GeneratorResult& r) {
     std::vector<std::string> lines = non_blank_lines(r.error_output);
     if (lines.empty()) lines = non_blank_lines(r.console_output);
     std::string text;
@@ -110,7 +110,7 @@ std::string reason_lines(const GENERATOR_RESULT& r) {
 
 }  // namespace
 
-std::string GENERATOR_PROGRAM() {
+std::string generator_program() {
     // Both programs are shipped together: the generator beside this
     // executable comes first, so that the front end runs its own generator.
     std::error_code ec;
@@ -124,8 +124,8 @@ std::string GENERATOR_PROGRAM() {
     return "vostik_engine";  // looked up on PATH when started
 }
 
-GENERATOR_RESULT START_GENERATOR(const std::string& program) {
-    GENERATOR_RESULT r;
+GeneratorResult start_generator(const std::string& program) {
+    GeneratorResult r;
     r.program = program;
     std::string arg0 = program;
     char* argv[] = {arg0.data(), nullptr};
@@ -137,7 +137,10 @@ GENERATOR_RESULT START_GENERATOR(const std::string& program) {
             if (fd >= 0) ::close(fd);
         return r;
     }
-    // What this process has buffered comes before the generator's lines.
+    // The generator's lines are passed straight to the descriptors, past any
+    // stdio buffer. The console lines of this program are written at once,
+    // but text another writer (the widget kit, Qt) holds in a stdio buffer
+    // must go out now, or it would land after the generator's lines.
     std::fflush(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -179,7 +182,7 @@ GENERATOR_RESULT START_GENERATOR(const std::string& program) {
     return r;
 }
 
-std::string GENERATOR_FAILURE_MESSAGE(const GENERATOR_RESULT& r) {
+std::string generator_failure_message(const GeneratorResult& r) {
     if (!r.started) return "The generator " + r.program + " could not be started: " + r.error;
     const std::string reason = reason_lines(r);
     std::string what;

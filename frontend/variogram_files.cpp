@@ -11,39 +11,39 @@
 
 namespace vostik {
 
-std::string EXP_VG_TEXT(const EXPERIMENTAL_VARIOGRAM_RESULT& v) {
+std::string exp_vg_text(const ExperimentalVariogramResult& v) {
     std::string s = std::string(EXP_VG_HEADER) + "\r\n";
     for (std::size_t k = 0; k < v.NB_VAL.size(); ++k) {
         if (v.NB_VAL[k] <= 0) continue;
-        s += INTEGER_TEXT(static_cast<std::int64_t>(k + 1), 5);
+        s += integer_text(static_cast<std::int64_t>(k + 1), 5);
         s += "  ";
-        s += EXPONENT_TEXT(v.V_LAG[k], 10, 4);
+        s += exponent_text(v.V_LAG[k], 10, 4);
         s += "  ";
-        s += EXPONENT_TEXT(v.V_EXP[k], 10, 4);
+        s += exponent_text(v.V_EXP[k], 10, 4);
         s += "   ";
-        s += INTEGER_TEXT(v.NB_VAL[k], 9);
+        s += integer_text(v.NB_VAL[k], 9);
         s += "\r\n";
     }
     return s;
 }
 
-std::string THEO_VG_TEXT(const std::vector<float>& d_th, const std::vector<float>& v_th,
+std::string theo_vg_text(const std::vector<float>& d_th, const std::vector<float>& v_th,
                          const std::vector<float>& cova) {
     std::string s = std::string(THEO_VG_HEADER) + "\r\n";
     for (std::size_t k = 0; k < d_th.size() && k < v_th.size() && k < cova.size(); ++k) {
-        s += INTEGER_TEXT(static_cast<std::int64_t>(k + 1), 5);
+        s += integer_text(static_cast<std::int64_t>(k + 1), 5);
         s += "  ";
-        s += EXPONENT_TEXT(static_cast<double>(d_th[k]), 10, 4);
+        s += exponent_text(static_cast<double>(d_th[k]), 10, 4);
         s += "  ";
-        s += EXPONENT_TEXT(static_cast<double>(v_th[k]), 10, 4);
+        s += exponent_text(static_cast<double>(v_th[k]), 10, 4);
         s += "  ";
-        s += EXPONENT_TEXT(static_cast<double>(cova[k]), 10, 4);
+        s += exponent_text(static_cast<double>(cova[k]), 10, 4);
         s += "\r\n";
     }
     return s;
 }
 
-void WRITE_TEXT_FILE(const std::filesystem::path& file, const std::string& text) {
+void write_text_file(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::path scratch = file;
     scratch += ".part";
     const auto fail = [&](const std::string& why) {

@@ -17,17 +17,17 @@ inline constexpr const char* THEO_VG_HEADER = "   N      Lag       Theo_Var     
 // at least one pair: k in 5 columns, 2 blanks, V_LAG(k) and 2 blanks and
 // V_EXP(k) in exponent form (10 columns, 4 digits), 3 blanks, NB_VAL(k) in 9
 // columns.
-std::string EXP_VG_TEXT(const EXPERIMENTAL_VARIOGRAM_RESULT& v);
+std::string exp_vg_text(const ExperimentalVariogramResult& v);
 
 // The whole text of the .Theo_Vg file: the header, then for each point k:
 // k in 5 columns, then D_TH(k), V_TH(k) and COVA(k), each after 2 blanks in
 // exponent form (10 columns, 4 digits).
-std::string THEO_VG_TEXT(const std::vector<float>& d_th, const std::vector<float>& v_th,
+std::string theo_vg_text(const std::vector<float>& d_th, const std::vector<float>& v_th,
                          const std::vector<float>& cova);
 
 // Writes `text` as file `file`: first to a scratch file beside it, which then
 // replaces `file`, so that a failed write leaves the earlier file as it was.
 // Throws std::runtime_error naming the file and the reason.
-void WRITE_TEXT_FILE(const std::filesystem::path& file, const std::string& text);
+void write_text_file(const std::filesystem::path& file, const std::string& text);
 
 }  // namespace vostik

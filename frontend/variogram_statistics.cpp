@@ -5,18 +5,20 @@
 #include <cstdio>
 #include <limits>
 
+#include "fileio/float_mode.h"
+
 namespace vostik {
 
-VARIOGRAM_STATISTICS VARIOGRAM_STATISTICS_OF(const std::vector<double>& values,
+VariogramStatistics variogram_statistics_of(const std::vector<double>& values,
                                              float theo_variance) {
-    VARIOGRAM_STATISTICS st;
+    VariogramStatistics st;
     st.NB_VALUES = static_cast<std::int64_t>(values.size());
     st.THEO_VARIANCE = theo_variance;
     float s = 0.0f, s2 = 0.0f;
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     for (double v : values) {
-        s = static_cast<float>(static_cast<double>(s) + v);
-        s2 = static_cast<float>(static_cast<double>(s2) + v * v);
+        s = fileio::narrow_to_float(static_cast<double>(s) + v);
+        s2 = fileio::narrow_to_float(static_cast<double>(s2) + v * v);
         if (v < lo) lo = v;
         if (v > hi) hi = v;
     }
@@ -32,7 +34,7 @@ VARIOGRAM_STATISTICS VARIOGRAM_STATISTICS_OF(const std::vector<double>& values,
     return st;
 }
 
-std::vector<ConsoleLine> VARIOGRAM_STATISTICS_LINES(const VARIOGRAM_STATISTICS& s) {
+std::vector<ConsoleLine> variogram_statistics_lines(const VariogramStatistics& s) {
     char buf[256];
     std::vector<ConsoleLine> lines;
     const auto add = [&] { lines.push_back({buf, {}, {}}); };

@@ -10,7 +10,7 @@
 
 namespace vostik {
 
-struct VARIOGRAM_STATISTICS {
+struct VariogramStatistics {
     std::int64_t NB_VALUES = 0;
     float MEAN = 0.0f;
     float EXP_VARIANCE = 0.0f;   // sigma^2, never below 0
@@ -23,7 +23,7 @@ struct VARIOGRAM_STATISTICS {
 // iEle order; mean m = S/N; sigma = sqrt(S2/N - m^2) in single precision,
 // where a difference that rounding has made slightly negative counts as 0
 // (so the variance shows as 0 rather than not-a-number).
-VARIOGRAM_STATISTICS VARIOGRAM_STATISTICS_OF(const std::vector<double>& values,
+VariogramStatistics variogram_statistics_of(const std::vector<double>& values,
                                              float theo_variance);
 
 // The console lines, each a text of a label and its values (the free-format
@@ -31,6 +31,6 @@ VARIOGRAM_STATISTICS VARIOGRAM_STATISTICS_OF(const std::vector<double>& values,
 //  " Nb values     :", " Mean          :", " Exp. Variance :",
 //  " Theo. variance:", " Min-Max values:". The means and variances show 7
 // significant digits, the smallest and largest value 16.
-std::vector<ConsoleLine> VARIOGRAM_STATISTICS_LINES(const VARIOGRAM_STATISTICS& s);
+std::vector<ConsoleLine> variogram_statistics_lines(const VariogramStatistics& s);
 
 }  // namespace vostik

@@ -19,7 +19,7 @@ namespace {
 // Appends one blank and the value in 12 columns with 6 digits.
 void append_field(std::string& s, double v) {
     s += ' ';
-    s += EXPONENT_TEXT(v, 12, 6);
+    s += exponent_text(v, 12, 6);
 }
 
 // Nodes 0, size, 2*size, ... (n + 1 of them) in lines of eight fields.
@@ -33,7 +33,7 @@ void append_nodes(std::string& s, std::int32_t n, float size) {
 
 }  // namespace
 
-std::string VTK_TEXT(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy,
+std::string vtk_text(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy,
                      float dz, const std::vector<double>& values) {
     const std::int64_t NX = nx, NY = ny, NZ = nz;
     std::string s;
@@ -42,15 +42,15 @@ std::string VTK_TEXT(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx
     s += "K distribution \r\n";
     s += "ASCII \r\n";
     s += "DATASET RECTILINEAR_GRID \r\n";
-    s += "DIMENSIONS  " + INTEGER_TEXT(NX + 1, 6) + " " + INTEGER_TEXT(NY + 1, 6) + " " +
-         INTEGER_TEXT(NZ + 1, 6) + "\r\n";
-    s += "X_COORDINATES" + INTEGER_TEXT(NX + 1, 8) + " float\r\n";
+    s += "DIMENSIONS  " + integer_text(NX + 1, 6) + " " + integer_text(NY + 1, 6) + " " +
+         integer_text(NZ + 1, 6) + "\r\n";
+    s += "X_COORDINATES" + integer_text(NX + 1, 8) + " float\r\n";
     append_nodes(s, nx, dx);
-    s += "Y_COORDINATES" + INTEGER_TEXT(NY + 1, 8) + " float\r\n";
+    s += "Y_COORDINATES" + integer_text(NY + 1, 8) + " float\r\n";
     append_nodes(s, ny, dy);
-    s += "Z_COORDINATES" + INTEGER_TEXT(NZ + 1, 8) + " float\r\n";
+    s += "Z_COORDINATES" + integer_text(NZ + 1, 8) + " float\r\n";
     append_nodes(s, nz, dz);
-    s += "CELL_DATA " + INTEGER_TEXT(NX * NY * NZ, 8) + "\r\n";
+    s += "CELL_DATA " + integer_text(NX * NY * NZ, 8) + "\r\n";
     s += "SCALARS K_Distri  float 1\r\n";
     s += "LOOKUP_TABLE default \r\n";
     std::size_t l = 0;
@@ -65,8 +65,8 @@ std::string VTK_TEXT(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx
 
 void VTK(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy, float dz,
          const std::filesystem::path& dir) {
-    const std::vector<double> values = READ_G_FIELDS(dir / G_FIELDS_FILE, nx, ny, nz, 1);
-    WRITE_TEXT_FILE(dir / VTK_FILE, VTK_TEXT(nx, ny, nz, dx, dy, dz, values));
+    const std::vector<double> values = read_g_fields(dir / G_FIELDS_FILE, nx, ny, nz, 1);
+    write_text_file(dir / VTK_FILE, vtk_text(nx, ny, nz, dx, dy, dz, values));
 }
 
 void RUN_PARA() {

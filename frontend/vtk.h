@@ -16,10 +16,10 @@ namespace vostik {
 inline constexpr const char* VTK_FILE = "K_Dis.vtk";
 
 // The whole text of K_Dis.vtk for `values` (NX*NY*NZ values in iEle order).
-std::string VTK_TEXT(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy,
+std::string vtk_text(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy,
                      float dz, const std::vector<double>& values);
 
-// Reads realization 1 of G_Fields.out in `dir` (see READ_G_FIELDS) and writes
+// Reads realization 1 of G_Fields.out in `dir` (see read_g_fields) and writes
 // K_Dis.vtk there, replacing an earlier one only once the new one is complete.
 // Throws GFieldsError when the realization cannot be read (nothing is
 // written) and std::runtime_error when the file cannot be written.

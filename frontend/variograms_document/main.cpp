@@ -26,11 +26,11 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 namespace {
 
-using vostik::VARIOGRAM_MODEL;
+using vostik::VariogramModel;
 
 struct Curve {
     std::string label;  // legend line, at most 16 characters
-    VARIOGRAM_MODEL model;
+    VariogramModel model;
 };
 
 struct ModelPage {
@@ -41,22 +41,22 @@ struct ModelPage {
     std::vector<Curve> curves;
 };
 
-VARIOGRAM_MODEL model_of(int cov_type, float sill, float a1) {
-    VARIOGRAM_MODEL m;
+VariogramModel model_of(int cov_type, float sill, float a1) {
+    VariogramModel m;
     m.COV_TYPE = cov_type;
     m.SILL_1 = m.SILL_2 = sill;
     m.a1 = a1;
     return m;
 }
 
-VARIOGRAM_MODEL matern(float scale, float shape) {
-    VARIOGRAM_MODEL m = model_of(5, 1.0f, scale);
+VariogramModel matern(float scale, float shape) {
+    VariogramModel m = model_of(5, 1.0f, scale);
     m.MATERN_SHAPE = shape;
     return m;
 }
 
-VARIOGRAM_MODEL tpv(int cov_type, float lower, float upper, float hurst) {
-    VARIOGRAM_MODEL m = model_of(cov_type, 1.0f, upper);
+VariogramModel tpv(int cov_type, float lower, float upper, float hurst) {
+    VariogramModel m = model_of(cov_type, 1.0f, upper);
     m.LOWER_CUT = lower;
     m.UPPER_CUT = upper;
     m.HURST = hurst;

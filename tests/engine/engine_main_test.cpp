@@ -163,7 +163,7 @@ TEST(EngineMain, EnsembleBeyondTheMemoryIsRefusedBeforeSimulating) {
                                 "t\r\n0\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\n1 0.5 0.5 0.5 0.0 0.0\r\n");
         vostik_test::write_file(dir.file("Debug.info"), "old log\r\n");
         vostik_test::write_file(dir.file("old.out"), "old");
-        const RunMemory memory = RUN_MEMORY_NEEDS(p);
+        const RunMemory memory = run_memory_needs(p);
         // 4 x 3 x 1 cells and 2 realizations: 192 bytes an array.
         EXPECT_EQ(memory.base[2].bytes, c.y_scheme > 0 ? 384 : 192);
         EngineEnvironment env;
@@ -189,8 +189,8 @@ TEST(EngineMain, EnsembleBeyondTheMemoryIsRefusedBeforeSimulating) {
         EXPECT_EQ(std::filesystem::exists(dir.path() / "old.out"), c.status != 0);
         if (c.status != 0) {
             EXPECT_EQ(err.rfind("forrtl: severe (41): insufficient virtual memory\n"
-                                "the run needs " + BYTES_TEXT(memory.peak()) + " at once (", 0), 0u) << err;
-            EXPECT_NE(err.find("; " + BYTES_TEXT(available) + " available\n"), std::string::npos) << err;
+                                "the run needs " + bytes_text(memory.peak()) + " at once (", 0), 0u) << err;
+            EXPECT_NE(err.find("; " + bytes_text(available) + " available\n"), std::string::npos) << err;
             // The estimates come first; nothing of the run after them.
             EXPECT_NE(out.find("Expected RAM memory required:"), std::string::npos) << out;
             EXPECT_EQ(out.find("Generating"), std::string::npos) << out;
@@ -260,11 +260,11 @@ TEST(EngineMain, MemoryRefusalNamesWhatDoesNotFit) {
 }
 
 TEST(EngineMain, ByteCountsInDecimalUnits) {
-    EXPECT_EQ(BYTES_TEXT(0), "0 bytes");
-    EXPECT_EQ(BYTES_TEXT(1), "1 byte");
-    EXPECT_EQ(BYTES_TEXT(999), "999 bytes");
-    EXPECT_EQ(BYTES_TEXT(1000), "1.0 KB");
-    EXPECT_EQ(BYTES_TEXT(999960), "1.0 MB");
-    EXPECT_EQ(BYTES_TEXT(32400360000), "32.4 GB");
-    EXPECT_EQ(BYTES_TEXT(WideInteger{1} << 80), "1.2 YB");
+    EXPECT_EQ(bytes_text(0), "0 bytes");
+    EXPECT_EQ(bytes_text(1), "1 byte");
+    EXPECT_EQ(bytes_text(999), "999 bytes");
+    EXPECT_EQ(bytes_text(1000), "1.0 KB");
+    EXPECT_EQ(bytes_text(999960), "1.0 MB");
+    EXPECT_EQ(bytes_text(32400360000), "32.4 GB");
+    EXPECT_EQ(bytes_text(WideInteger{1} << 80), "1.2 YB");
 }

@@ -14,7 +14,7 @@ namespace {
 FIELD_STATISTICS compute(const std::vector<double>& fields, std::int32_t n, std::int32_t k,
                          const std::array<std::int32_t, 4>& options) {
     FIELD_STATISTICS s;
-    ALLOCATE_FIELD_STATISTICS(STATISTICS_NEEDED(options), n, s);
+    ALLOCATE_FIELD_STATISTICS(statistics_needed(options), n, s);
     FIELD_SUMS(fields.data(), n, k, s);
     FIELD_CORRECTIONS(k, s);
     return s;
@@ -114,7 +114,7 @@ TEST(FieldStatistics, WhichArraysExist) {
         {{2, 3, 3, 3}, true, true, true},
     };
     for (const Case& c : cases) {
-        const STATISTICS_REQUEST r = STATISTICS_NEEDED(c.o);
+        const StatisticsRequest r = statistics_needed(c.o);
         EXPECT_EQ(r.mean, c.mean) << c.o[0] << c.o[1] << c.o[2];
         EXPECT_EQ(r.covariance, c.cov) << c.o[0] << c.o[1] << c.o[2];
         EXPECT_EQ(r.variance, c.var) << c.o[0] << c.o[1] << c.o[2];
@@ -137,7 +137,7 @@ TEST(FieldStatistics, PackedLengthAndPositionIn64Bits) {
     int expected = 1;
     for (int j = 1; j <= 3; ++j)
         for (int i = 1; i <= j; ++i) EXPECT_EQ(PACKED_POSITION(i, j), expected++);
-    const STATISTICS_REQUEST all{true, true, true};
+    const StatisticsRequest all{true, true, true};
     EXPECT_EQ(STATISTICS_BYTES(all, 1000), 8 * (2000 + 500500));
     // the largest grids overflow 64-bit byte counts
     EXPECT_EQ(STATISTICS_BYTES(all, 2147483647), -1);

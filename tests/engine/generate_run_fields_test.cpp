@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/generate_fields.h"
-#include "engine/generate_run_fields.h"
+#include "engine/engine_main.h"
 #include "fileio/failure.h"
 
 namespace {

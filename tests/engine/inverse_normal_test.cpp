@@ -39,7 +39,7 @@ std::vector<Row> reference_table() {
 }  // namespace
 
 TEST(InverseNormal, CoefficientsAreThePublishedOnesInSinglePrecision) {
-    using C = vostik::INVERSE_NORMAL_COEFFICIENTS;
+    using C = vostik::InverseNormalCoefficients;
     EXPECT_EQ(C::p0, -0.3222324252128601);
     EXPECT_EQ(C::p1, -1.0);
     EXPECT_EQ(C::p2, -0.3422420918941498);

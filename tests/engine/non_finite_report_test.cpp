@@ -17,8 +17,8 @@ TEST(NonFiniteReport, CountsAndAnnouncesOnlyWhatIsNotFinite) {
     EXPECT_EQ(COUNT_NON_FINITE({}), 0);
     EXPECT_EQ(COUNT_NON_FINITE({1.0, -2.5, 1e308, 4.9e-324}), 0);
     EXPECT_EQ(COUNT_NON_FINITE({inf, 1.0, -inf, nan}), 3);
-    EXPECT_EQ(NON_FINITE_WARNING('G', 0, 10), "");
-    EXPECT_EQ(NON_FINITE_WARNING('Y', 3, 200),
+    EXPECT_EQ(non_finite_warning('G', 0, 10), "");
+    EXPECT_EQ(non_finite_warning('Y', 3, 200),
               " Warning: 3 of the 200 values of the Y realizations are not finite (Infinity or "
               "NaN); they are written as they stand, and the statistics of their cells are not "
               "finite either.");
@@ -34,6 +34,6 @@ TEST(NonFiniteReport, CountsAndAnnouncesOnlyWhatIsNotFinite) {
     REPORT_NON_FINITE_REALIZATIONS(g, y, true);
     const std::string out = testing::internal::GetCapturedStdout();
     fileio::CLOSE_FILE(DEBUG_UNIT);
-    EXPECT_EQ(out, NON_FINITE_WARNING('Y', 2, 4) + "\n");
-    EXPECT_EQ(vostik_test::read_file(dir.file("Debug.info")), NON_FINITE_WARNING('Y', 2, 4) + "\r\n");
+    EXPECT_EQ(out, non_finite_warning('Y', 2, 4) + "\n");
+    EXPECT_EQ(vostik_test::read_file(dir.file("Debug.info")), non_finite_warning('Y', 2, 4) + "\r\n");
 }

@@ -2,9 +2,8 @@
 
 #include <unistd.h>
 
-#include "engine/alpha_tag.h"
+#include "engine/realization_files.h"
 #include "engine/delete_old_outputs.h"
-#include "engine/read_data_line.h"
 #include "engine/read_input.h"
 #include "fileio/failure.h"
 #include "fileio/open_file_table.h"
@@ -126,7 +125,7 @@ TEST(AlphaTag, Table) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(ALPHA_TAG(c.alpha), c.tag) << c.alpha;
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(ALPHA_TAG_FITS(c.alpha), c.tag != "****");
+        EXPECT_EQ(alpha_tag_fits(c.alpha), c.tag != "****");
         EXPECT_EQ(err.empty(), c.tag != "****") << err;
     }
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input_parameters.h"
-#include "engine/run_end.h"
+#include "engine/engine_main.h"
 #include "tests/engine/output_test_support.h"
 
 using namespace vostik;

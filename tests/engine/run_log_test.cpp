@@ -75,7 +75,7 @@ std::string estimates(const InputParameters& p) {
 TEST(DateStamp, CutFromTheDateText) {
     EXPECT_EQ(DATE_STAMP("Wed Jul 24 14:16:02 2019"), "Wed  24-Jul-2019  14:16:02");
     EXPECT_EQ(DATE_STAMP("Mon Dec 01 00:00:09 2026").size(), 26u);
-    EXPECT_EQ(LOCAL_DATE_TEXT().size(), 24u);
+    EXPECT_EQ(local_date_text().size(), 24u);
 }
 
 // Byte for byte, against logs rendered by an independent script: the model

@@ -6,9 +6,8 @@
 
 #include "engine/ensemble_statistics.h"
 #include "engine/field_statistics.h"
-#include "engine/grid_file.h"
-#include "engine/realization_files.h"
 #include "engine/statistics_files.h"
+#include "engine/realization_files.h"
 #include "fileio/failure.h"
 #include "tests/engine/output_test_support.h"
 

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "engine/write_run_results.h"
+#include "engine/engine_main.h"
 #include "fileio/failure.h"
 #include "tests/engine/output_test_support.h"
 
@@ -41,7 +41,7 @@ std::vector<double> normal_values(std::size_t count, unsigned seed) {
 
 }  // namespace
 
-// Steps 16 to 20 on synthetic realizations: the set of files, their sizes,
+// The run's results from synthetic realizations: the set of files, their sizes,
 // the released arrays and the end lines.
 TEST(WriteRunResults, FilesSizesAndEndLines) {
     struct Case {

@@ -17,7 +17,7 @@ struct Direct {
 };
 
 Direct direct_variogram(const std::vector<double>& val, std::int32_t nx, std::int32_t ny,
-                        std::int32_t nz, float dx, float dy, const LAG_CLASSES& c) {
+                        std::int32_t nz, float dx, float dy, const LagClasses& c) {
     const std::size_t N = val.size();
     std::vector<double> xg(N), yg(N);
     std::size_t l = 0;
@@ -64,7 +64,7 @@ TEST(ExperimentalVariogram, AgreesWithTheAllPairsLoop) {
     for (const Grid& g : grids) {
         const std::size_t N = static_cast<std::size_t>(g.nx) * g.ny * g.nz;
         const std::vector<double> val = test::normal_values(N, seed++, g.mean, 1.0);
-        const EXPERIMENTAL_VARIOGRAM_RESULT r =
+        const ExperimentalVariogramResult r =
             EXPERIMENTAL_VARIOGRAM(val, g.nx, g.ny, g.nz, g.dx, g.dy, g.dz);
         const Direct d = direct_variogram(val, g.nx, g.ny, g.nz, g.dx, g.dy, r.classes);
         ASSERT_EQ(r.NB_VAL.size(), d.n.size());
@@ -85,18 +85,18 @@ TEST(ExperimentalVariogram, AgreesWithTheAllPairsLoop) {
 }
 
 TEST(ExperimentalVariogram, LagClassesOfTheDefaultGrids) {
-    const LAG_CLASSES a = LAG_CLASSES_OF(40, 40, 1, 2.5f, 2.0f, 1.0f);
+    const LagClasses a = lag_classes_of(40, 40, 1, 2.5f, 2.0f, 1.0f);
     EXPECT_EQ(a.D, 40.0f);
     EXPECT_EQ(a.W, 6.25f);
     EXPECT_EQ(a.NB_LAG, 7);
-    const LAG_CLASSES b = LAG_CLASSES_OF(40, 40, 1, 2.5f, 2.5f, 1.0f);
+    const LagClasses b = lag_classes_of(40, 40, 1, 2.5f, 2.5f, 1.0f);
     EXPECT_EQ(b.D, 50.0f);
     EXPECT_EQ(b.NB_LAG, 9);
-    EXPECT_EQ(LAG_CLASSES_OF(40, 40, 2, 2.5f, 2.5f, 5.0f).W, 12.5f);  // DZ counts when NZ > 1
-    EXPECT_EQ(LAG_CLASSES_OF(40, 40, 1, 2.5f, 2.5f, 5.0f).W, 6.25f);  // and not otherwise
-    EXPECT_THROW(LAG_CLASSES_OF(0, 40, 1, 1.0f, 1.0f, 1.0f), std::invalid_argument);
-    EXPECT_THROW(LAG_CLASSES_OF(4, 4, 1, 0.0f, 1.0f, 1.0f), std::invalid_argument);
-    EXPECT_THROW(LAG_CLASSES_OF(4, 4, 1, 1.0f, NAN, 1.0f), std::invalid_argument);
+    EXPECT_EQ(lag_classes_of(40, 40, 2, 2.5f, 2.5f, 5.0f).W, 12.5f);  // DZ counts when NZ > 1
+    EXPECT_EQ(lag_classes_of(40, 40, 1, 2.5f, 2.5f, 5.0f).W, 6.25f);  // and not otherwise
+    EXPECT_THROW(lag_classes_of(0, 40, 1, 1.0f, 1.0f, 1.0f), std::invalid_argument);
+    EXPECT_THROW(lag_classes_of(4, 4, 1, 0.0f, 1.0f, 1.0f), std::invalid_argument);
+    EXPECT_THROW(lag_classes_of(4, 4, 1, 1.0f, NAN, 1.0f), std::invalid_argument);
 }
 
 TEST(ExperimentalVariogram, PairsOnTheEdges) {

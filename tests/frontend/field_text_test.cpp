@@ -33,15 +33,15 @@ TEST(FieldText, ExponentForms) {
         {-inf, 10, 4, " -Infinity"},
     };
     for (const ExpCase& c : cases) {
-        EXPECT_EQ(EXPONENT_TEXT(c.value, c.width, c.digits), c.text) << c.value;
+        EXPECT_EQ(exponent_text(c.value, c.width, c.digits), c.text) << c.value;
     }
 }
 
 TEST(FieldText, IntegersGrowInsteadOfAsterisks) {
-    EXPECT_EQ(INTEGER_TEXT(42, 10), "        42");
-    EXPECT_EQ(INTEGER_TEXT(-7, 10), "        -7");
-    EXPECT_EQ(INTEGER_TEXT(1234567, 6), "1234567");
-    EXPECT_EQ(INTEGER_TEXT(0, 1), "0");
+    EXPECT_EQ(integer_text(42, 10), "        42");
+    EXPECT_EQ(integer_text(-7, 10), "        -7");
+    EXPECT_EQ(integer_text(1234567, 6), "1234567");
+    EXPECT_EQ(integer_text(0, 1), "0");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace vostik::test {
 
 inline std::string g_fields_line(std::int64_t k, std::int64_t i, double v) {
-    return INTEGER_TEXT(k, 10) + INTEGER_TEXT(i, 10) + EXPONENT_TEXT(v, 30, 20) + "\r\n";
+    return integer_text(k, 10) + integer_text(i, 10) + exponent_text(v, 30, 20) + "\r\n";
 }
 
 inline std::string g_fields_header() {

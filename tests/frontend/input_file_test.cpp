@@ -12,12 +12,12 @@ using namespace vostik;
 
 namespace {
 
-PROJECT_PARAMETERS checked_project(std::int32_t cov_type) {
-    PROJECT_PARAMETERS p;
-    NEW_PROJECT_DEFAULTS(p, cov_type);
+ProjectParameters checked_project(std::int32_t cov_type) {
+    ProjectParameters p;
+    new_project_defaults(p, cov_type);
     p.DX = p.XMAX / p.NX; p.DY = p.YMAX / p.NY; p.DZ = p.ZMAX / p.NZ;
     p.NUGGET = 0.001f;
-    SET_WRITTEN_LENGTHS(p);
+    set_written_lengths(p);
     return p;
 }
 
@@ -77,9 +77,9 @@ TEST(InputFileLines, NewExponentialProjectLineByLine) {
         "%        *         *         * ",
         "         1         0         1         1",
     };
-    PROJECT_PARAMETERS p = checked_project(1);
+    ProjectParameters p = checked_project(1);
     p.NMC = 20;
-    const std::vector<std::string> lines = INPUT_FILE_LINES(p, 45296);
+    const std::vector<std::string> lines = input_file_lines(p, 45296);
     ASSERT_EQ(lines.size(), 32u);
     for (std::size_t i = 0; i < 32; ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
     // Lengths as the layout gives them; the accented e is one byte.
@@ -92,26 +92,26 @@ TEST(InputFileLines, NewExponentialProjectLineByLine) {
 
 TEST(InputFileLines, ModelParametersByModel) {
     // Matern: the scale three times, the shape as SHAPE_PARAM.
-    PROJECT_PARAMETERS m = checked_project(5);
-    auto l = INPUT_FILE_LINES(m, 0);
+    ProjectParameters m = checked_project(5);
+    auto l = input_file_lines(m, 0);
     EXPECT_EQ(l[14], "     1.000     0.001     0.666");
     EXPECT_EQ(l[17], "     1.000     1.000     1.000     5.000");
     // TPV: the upper cut three times, 2H as SHAPE_PARAM, the lower cut last.
-    PROJECT_PARAMETERS t;
-    NEW_PROJECT_DEFAULTS(t, 6);
+    ProjectParameters t;
+    new_project_defaults(t, 6);
     t.UPPER_CUT = 50.0f; t.HURST = 0.25f; t.LOWER_CUT = 4.0f;
-    SET_WRITTEN_LENGTHS(t);
+    set_written_lengths(t);
     EXPECT_EQ(t.a1, 50.0f);
-    l = INPUT_FILE_LINES(t, 86399);
+    l = input_file_lines(t, 86399);
     EXPECT_EQ(l[11], "         6");
     EXPECT_EQ(l[14], "     1.000     0.000     0.500");
     EXPECT_EQ(l[17], "    50.000    50.000    50.000     4.000");
     EXPECT_EQ(l[24], "         1               86399");
     // Gaussian: the form's lengths and the kept lower cut.
-    PROJECT_PARAMETERS g = checked_project(4);
+    ProjectParameters g = checked_project(4);
     g.a1 = 3.0f; g.a2 = 2.0f; g.a3 = 0.5f; g.LOWER_CUT = 12.5f;
     g.Y_SCHEME = 1; g.alpha = 1.5f;
-    l = INPUT_FILE_LINES(g, 1);
+    l = input_file_lines(g, 1);
     EXPECT_EQ(l[17], "     3.000     2.000     0.500    12.500");
     EXPECT_EQ(l[27], "         1     1.500");
 }
@@ -125,19 +125,19 @@ TEST(InputFileLines, ClockSeedIsSecondsOfTheDay) {
 TEST(ReadProjectFile, WrittenProjectsReadBackForEveryModel) {
     TempDir tmp;
     for (std::int32_t m : {1, 3, 4, 5, 6, 7}) {
-        PROJECT_PARAMETERS w = checked_project(m);
+        ProjectParameters w = checked_project(m);
         w.NX = 40; w.DX = 2.5f; w.NY = 20; w.DY = 4.0f; w.NZ = 3; w.DZ = 0.5f;
         w.NB_MEAS = 2; w.OUTPUT_OPTIONS = {0, 2, 1, 3}; w.NMC = 7; w.Y_SCHEME = 1; w.alpha = 1.75f;
         w.SILL = 2.0f; w.theta_1 = 45.0f; w.theta_2 = -5.0f; w.theta_3 = 1.5f;
         if (m == 5) { w.MATERN_SHAPE = 1.5f; w.MATERN_SCALE = 6.0f; }
         if (m > 5) { w.HURST = 0.25f; w.UPPER_CUT = 50.0f; w.LOWER_CUT = 4.0f; }
-        SET_WRITTEN_LENGTHS(w);
-        write_file("case.proj", INPUT_FILE_LINES(w, 4321));
+        set_written_lengths(w);
+        write_file("case.proj", input_file_lines(w, 4321));
 
-        PROJECT_PARAMETERS r;  // a previous project's model slots
+        ProjectParameters r;  // a previous project's model slots
         r.MATERN_SHAPE = 9.0f; r.MATERN_SCALE = 9.0f; r.HURST = 0.9f; r.UPPER_CUT = 99.0f;
         std::string error, detail;
-        ASSERT_TRUE(READ_PROJECT_FILE("case.proj", r, error, detail)) << error;
+        ASSERT_TRUE(read_project_file("case.proj", r, error, detail)) << error;
         EXPECT_EQ(r.NX, 40); EXPECT_EQ(r.NY, 20); EXPECT_EQ(r.NZ, 3);
         EXPECT_EQ(r.XMAX, 100.0f); EXPECT_EQ(r.YMAX, 80.0f); EXPECT_EQ(r.ZMAX, 1.5f);
         EXPECT_EQ(r.NB_MEAS, 2);
@@ -163,17 +163,17 @@ TEST(ReadProjectFile, WrittenProjectsReadBackForEveryModel) {
 
 TEST(ReadProjectFile, FreeFormValues) {
     TempDir tmp;
-    PROJECT_PARAMETERS w = checked_project(1);
-    auto lines = INPUT_FILE_LINES(w, 5);
+    ProjectParameters w = checked_project(1);
+    auto lines = input_file_lines(w, 5);
     lines[2] = "40,\t20";              // NZ continues on the next line
     lines.insert(lines.begin() + 3, " 3 trailing words are dropped");
     lines[6] = "2*2.5 1d0";            // repeat count, exponent letter d
     lines[15] = "2.0,,0.7";            // null value keeps the nugget
     write_file("free.proj", lines);
-    PROJECT_PARAMETERS r;
+    ProjectParameters r;
     r.NUGGET = 0.125f;
     std::string error, detail;
-    ASSERT_TRUE(READ_PROJECT_FILE("free.proj", r, error, detail)) << error;
+    ASSERT_TRUE(read_project_file("free.proj", r, error, detail)) << error;
     EXPECT_EQ(r.NX, 40); EXPECT_EQ(r.NY, 20); EXPECT_EQ(r.NZ, 3);
     EXPECT_EQ(r.DX, 2.5f); EXPECT_EQ(r.DY, 2.5f); EXPECT_EQ(r.DZ, 1.0f);
     EXPECT_EQ(r.SILL, 2.0f); EXPECT_EQ(r.NUGGET, 0.125f);
@@ -182,8 +182,8 @@ TEST(ReadProjectFile, FreeFormValues) {
 
 TEST(ReadProjectFile, FailuresLeaveTheProjectAndNameTheLine) {
     TempDir tmp;
-    PROJECT_PARAMETERS w = checked_project(1);
-    const auto good = INPUT_FILE_LINES(w, 5);
+    ProjectParameters w = checked_project(1);
+    const auto good = input_file_lines(w, 5);
     // The error names the file, the line and what was expected; the detail is
     // the file layer's account of the value it could not read.
     const struct {
@@ -231,19 +231,19 @@ TEST(ReadProjectFile, FailuresLeaveTheProjectAndNameTheLine) {
             lines[static_cast<std::size_t>(c.line - 1)] = c.text;
         }
         write_file("bad.proj", lines);
-        PROJECT_PARAMETERS r;
+        ProjectParameters r;
         r.NX = 77; r.SILL = 3.0f; r.COV_TYPE = 4;
         std::string error, detail;
-        EXPECT_FALSE(READ_PROJECT_FILE("bad.proj", r, error, detail)) << c.what;
+        EXPECT_FALSE(read_project_file("bad.proj", r, error, detail)) << c.what;
         EXPECT_EQ(error, c.error) << c.what;
         EXPECT_EQ(detail, c.detail) << c.what;
         EXPECT_EQ(r.NX, 77) << c.what;
         EXPECT_EQ(r.SILL, 3.0f) << c.what;
         EXPECT_EQ(r.COV_TYPE, 4) << c.what;
     }
-    PROJECT_PARAMETERS r;
+    ProjectParameters r;
     std::string error, detail;
-    EXPECT_FALSE(READ_PROJECT_FILE("missing.proj", r, error, detail));
+    EXPECT_FALSE(read_project_file("missing.proj", r, error, detail));
     EXPECT_EQ(error, "Project file missing.proj not found in the working directory");
     EXPECT_FALSE(std::filesystem::exists("missing.proj"));  // not created
 }

@@ -76,9 +76,9 @@ void open_window() {
 }
 
 void set_project(std::int32_t cov_type) {
-    PROJECT_PARAMETERS p;
-    NEW_PROJECT_DEFAULTS(p, cov_type);
-    PROJECT_TO_SHARED(p);
+    ProjectParameters p;
+    new_project_defaults(p, cov_type);
+    project_to_shared(p);
 }
 
 std::string field_text(int id) {

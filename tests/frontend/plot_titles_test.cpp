@@ -31,18 +31,18 @@ TEST(PlotTitles, ModelAndDistributionTitles) {
         {1, 2, "", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MODEL_TITLE(c.cov, c.y), c.model);
-        EXPECT_EQ(DISTRIBUTION_TITLE(c.cov, c.y), c.distribution);
+        EXPECT_EQ(model_title(c.cov, c.y), c.model);
+        EXPECT_EQ(distribution_title(c.cov, c.y), c.distribution);
     }
 }
 
 TEST(PlotTitles, RealizationNumbersInFullAndTheLayer) {
-    EXPECT_EQ(SIMULATION_TITLE(9, 1, true), "Simulation 9");
-    EXPECT_EQ(SIMULATION_TITLE(10, 1, false), "Simulation 10");
-    EXPECT_EQ(SIMULATION_TITLE(100, 1, true), "Simulation 100");
-    EXPECT_EQ(SIMULATION_TITLE(12345, 1, true), "Simulation 12345");
-    EXPECT_EQ(SIMULATION_TITLE(3, 4, true), "Simulation 3   (layer z = 1 of 4)");
-    EXPECT_EQ(SIMULATION_TITLE(3, 4, false), "Simulation 3");  // the variogram uses every layer
+    EXPECT_EQ(simulation_title(9, 1, true), "Simulation 9");
+    EXPECT_EQ(simulation_title(10, 1, false), "Simulation 10");
+    EXPECT_EQ(simulation_title(100, 1, true), "Simulation 100");
+    EXPECT_EQ(simulation_title(12345, 1, true), "Simulation 12345");
+    EXPECT_EQ(simulation_title(3, 4, true), "Simulation 3   (layer z = 1 of 4)");
+    EXPECT_EQ(simulation_title(3, 4, false), "Simulation 3");  // the variogram uses every layer
 }
 
 TEST(MapLayer, LayerOneAndTheLevels) {
@@ -51,24 +51,24 @@ TEST(MapLayer, LayerOneAndTheLevels) {
     std::filesystem::current_path(dir);
     // 2 x 2 x 2 cells, two realizations; layer 1 of realization 2 is 5..8.
     test::write_g_fields("G_Fields.out", {{0, 1, 2, 3, 40, 50, 60, 70}, {5, 6, 7, 8, 90, 91, 92, 93}});
-    MAP_LAYER m = READ_MAP_LAYER(2, 2, 2, 2.0f, 4.0f, 2);
+    MapLayer m = read_map_layer(2, 2, 2, 2.0f, 4.0f, 2);
     EXPECT_EQ(m.VAL, (std::vector<float>{5, 6, 7, 8}));
     EXPECT_EQ(m.X, (std::vector<float>{1.0f, 3.0f}));
     EXPECT_EQ(m.Y, (std::vector<float>{2.0f, 6.0f}));
-    SCREEN_LEVELS(m);
+    screen_levels(m);
     EXPECT_EQ(m.STEP, 3.0f / 16.0f);
     EXPECT_EQ(m.ZLV[0], 5.0f + 3.0f / 16.0f);
     EXPECT_FLOAT_EQ(m.ZLV[14], 5.0f + 15.0f * 3.0f / 16.0f);  // one step short of the maximum
     EXPECT_EQ(m.ZLV[15], 0.0f);
-    PRINT_LEVELS(m);
+    print_levels(m);
     EXPECT_EQ(m.ZLV[0], 5.0f);
     EXPECT_FLOAT_EQ(m.ZLV[15], 8.0f);
     // Equal values: equal levels, a step of 0.
     m.VAL.assign(4, 2.5f);
-    SCREEN_LEVELS(m);
+    screen_levels(m);
     EXPECT_EQ(m.STEP, 0.0f);
     EXPECT_EQ(m.ZLV[14], 2.5f);
-    EXPECT_THROW(READ_MAP_LAYER(2, 2, 2, 2.0f, 4.0f, 3), GFieldsError);
+    EXPECT_THROW(read_map_layer(2, 2, 2, 2.0f, 4.0f, 3), GFieldsError);
     std::filesystem::current_path(old);
     std::filesystem::remove_all(dir);
 }

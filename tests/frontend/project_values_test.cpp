@@ -11,9 +11,9 @@ TEST(NewProject, ModelListItemsGiveTheirCodes) {
 }
 
 TEST(NewProject, DefaultsKeepCellSizesAndSeed) {
-    PROJECT_PARAMETERS p;
+    ProjectParameters p;
     p.DX = 7.0f; p.seed = 1234; p.NB_MEAS = 5; p.OUTPUT_OPTIONS = {3, 3, 3, 3};
-    NEW_PROJECT_DEFAULTS(p, 6);
+    new_project_defaults(p, 6);
     EXPECT_EQ(p.COV_TYPE, 6);
     EXPECT_EQ(p.DX, 7.0f);
     EXPECT_EQ(p.seed, 1234);
@@ -41,13 +41,13 @@ TEST(ProjectName, FromTheNameDialog) {
         {"...", true, "..."},
     };
     for (const auto& c : cases) {
-        const PROJECT_NAME_RESULT r = PROJECT_NAME_FROM_ANSWER(c.answer);
+        const ProjectNameResult r = project_name_from_answer(c.answer);
         EXPECT_EQ(r.accepted, c.accepted) << c.answer;
         EXPECT_EQ(r.name, c.name) << c.answer;
         EXPECT_EQ(r.message.empty(), c.accepted) << c.answer;
     }
-    EXPECT_EQ(PROJECT_FILE_NAME(""), ".proj");
-    EXPECT_EQ(PROJECT_FILE_NAME("aquifer"), "aquifer.proj");
+    EXPECT_EQ(project_file_name(""), ".proj");
+    EXPECT_EQ(project_file_name("aquifer"), "aquifer.proj");
 }
 
 TEST(ProjectName, FromTheChosenPath) {
@@ -66,7 +66,7 @@ TEST(ProjectName, FromTheChosenPath) {
         {"/x/...proj", false, "", false},
     };
     for (const auto& c : cases) {
-        const PROJECT_NAME_RESULT r = PROJECT_NAME_FROM_PATH(c.path);
+        const ProjectNameResult r = project_name_from_path(c.path);
         EXPECT_EQ(r.accepted, c.accepted) << c.path;
         EXPECT_EQ(r.name, c.name) << c.path;
         EXPECT_EQ(r.message.empty(), c.accepted || c.silent) << c.path;
@@ -81,18 +81,18 @@ TEST(FormText, FixedWidthWhenTheValueFits) {
         {100000.0f, "    100000"}, {123456.7f, "  123456.7"}, {-12345.5f, "  -12345.5"},
         {1e20f, "     1e+20"}, {3.4028235e38f, "3.4028235e+38"},
     };
-    for (const auto& c : reals) EXPECT_EQ(FORM_REAL_TEXT(c.v), c.text) << c.v;
-    EXPECT_EQ(FORM_COUNT_TEXT(40), "  40");
-    EXPECT_EQ(FORM_COUNT_TEXT(1), "   1");
-    EXPECT_EQ(FORM_COUNT_TEXT(9999), "9999");
-    EXPECT_EQ(FORM_COUNT_TEXT(10000), "10000");
-    EXPECT_EQ(FORM_COUNT_TEXT(-1000), "-1000");
-    EXPECT_EQ(FORM_COUNT_TEXT(-999), "-999");
+    for (const auto& c : reals) EXPECT_EQ(form_real_text(c.v), c.text) << c.v;
+    EXPECT_EQ(form_count_text(40), "  40");
+    EXPECT_EQ(form_count_text(1), "   1");
+    EXPECT_EQ(form_count_text(9999), "9999");
+    EXPECT_EQ(form_count_text(10000), "10000");
+    EXPECT_EQ(form_count_text(-1000), "-1000");
+    EXPECT_EQ(form_count_text(-999), "-999");
 }
 
 TEST(ProjectSummary, ReopenedAndRunForms) {
-    PROJECT_PARAMETERS p;
-    NEW_PROJECT_DEFAULTS(p, 5);
+    ProjectParameters p;
+    new_project_defaults(p, 5);
     auto texts = [](const std::vector<ConsoleLine>& lines) {
         std::vector<std::string> t;
         for (const auto& l : lines) t.push_back(l.text);

@@ -18,7 +18,7 @@ protected:
 
     std::string error_of(std::int32_t nx, std::int32_t ny, std::int32_t nz, std::int32_t r) {
         try {
-            READ_G_FIELDS(file_, nx, ny, nz, r);
+            read_g_fields(file_, nx, ny, nz, r);
         } catch (const GFieldsError& e) {
             return e.what();
         }
@@ -33,14 +33,14 @@ TEST_F(ReadGFields, ReadsTheRequestedRealization) {
         {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}, {-1.5, 0.25, 1e-30, 7.0, 8.0, -9.0}, {0, 0, 0, 0, 0, 1}};
     write_g_fields(file_, fields);
     for (std::int32_t r = 1; r <= 3; ++r)
-        EXPECT_EQ(READ_G_FIELDS(file_, 3, 2, 1, r), fields[static_cast<std::size_t>(r - 1)]) << r;
-    EXPECT_EQ(READ_G_FIELDS(file_, 1, 3, 2, 2), fields[1]);  // NZ > 1: all layers in iEle order
+        EXPECT_EQ(read_g_fields(file_, 3, 2, 1, r), fields[static_cast<std::size_t>(r - 1)]) << r;
+    EXPECT_EQ(read_g_fields(file_, 1, 3, 2, 2), fields[1]);  // NZ > 1: all layers in iEle order
 }
 
 TEST_F(ReadGFields, FreeFormatLines) {
     // Tabs, commas, a D exponent, LF line ends and text after the third value.
     std::ofstream(file_, std::ios::binary) << "h1\nh2\n1,1, 0.5D+01\n1\t2\t-2.5E-1 extra\n";
-    EXPECT_EQ(READ_G_FIELDS(file_, 2, 1, 1, 1), (std::vector<double>{5.0, -0.25}));
+    EXPECT_EQ(read_g_fields(file_, 2, 1, 1, 1), (std::vector<double>{5.0, -0.25}));
 }
 
 TEST_F(ReadGFields, ExponentsOfThreeDigitsWithoutTheLetter) {
@@ -51,12 +51,12 @@ TEST_F(ReadGFields, ExponentsOfThreeDigitsWithoutTheLetter) {
     const std::string written = test::g_fields_line(1, 1, 1.5e-120);
     EXPECT_NE(written.find("-119"), std::string::npos) << written;
     EXPECT_EQ(written.find('E'), std::string::npos) << written;
-    const std::vector<double> got = READ_G_FIELDS(file_, 4, 1, 1, 1);
+    const std::vector<double> got = read_g_fields(file_, 4, 1, 1, 1);
     ASSERT_EQ(got.size(), 4u);
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_DOUBLE_EQ(got[i], fields[0][i]) << i;
     // The same form with a one- or two-digit exponent.
     std::ofstream(file_, std::ios::binary) << "h1\nh2\n1 1 0.25+1\n1 2 -.5-02\n";
-    EXPECT_EQ(READ_G_FIELDS(file_, 2, 1, 1, 1), (std::vector<double>{2.5, -0.005}));
+    EXPECT_EQ(read_g_fields(file_, 2, 1, 1, 1), (std::vector<double>{2.5, -0.005}));
 }
 
 TEST_F(ReadGFields, MissingFileIsReportedAndNotCreated) {

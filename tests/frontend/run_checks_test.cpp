@@ -10,8 +10,8 @@ using namespace vostik;
 namespace {
 
 // The form of a new project of `cov_type` as it first shows.
-FORM_VALUES default_form(std::int32_t cov_type) {
-    FORM_VALUES f;
+FormValues default_form(std::int32_t cov_type) {
+    FormValues f;
     f.XMAX = 100.0f; f.NX = 40; f.YMAX = 80.0f; f.NY = 40; f.ZMAX = 0.1f; f.NZ = 1;
     f.second[0] = 1.0f; f.second[1] = 0.0f;
     if (cov_type < 5) { f.third[0] = f.third[1] = f.third[2] = 1.2f; }
@@ -22,9 +22,9 @@ FORM_VALUES default_form(std::int32_t cov_type) {
     return f;
 }
 
-PROJECT_PARAMETERS project_of(std::int32_t cov_type) {
-    PROJECT_PARAMETERS p;
-    NEW_PROJECT_DEFAULTS(p, cov_type);
+ProjectParameters project_of(std::int32_t cov_type) {
+    ProjectParameters p;
+    new_project_defaults(p, cov_type);
     return p;
 }
 
@@ -32,8 +32,8 @@ PROJECT_PARAMETERS project_of(std::int32_t cov_type) {
 
 TEST(RunChecks, DefaultFormOfEveryModelPasses) {
     for (std::int32_t m : {1, 3, 4, 5, 6, 7}) {
-        PROJECT_PARAMETERS p = project_of(m);
-        const RUN_CHECK r = CHECK_FORM(default_form(m), p);
+        ProjectParameters p = project_of(m);
+        const RunCheck r = check_form(default_form(m), p);
         EXPECT_TRUE(r.passed) << m << ": " << r.message;
         EXPECT_FLOAT_EQ(p.DX, 2.5f);
         EXPECT_FLOAT_EQ(p.DY, 2.0f);
@@ -46,7 +46,7 @@ TEST(RunChecks, DefaultFormOfEveryModelPasses) {
 struct CheckCase {
     const char* what;
     std::int32_t cov_type;
-    void (*change)(FORM_VALUES&);
+    void (*change)(FormValues&);
     const char* message;  // nullptr: passes
     const char* console;
 };
@@ -55,84 +55,84 @@ TEST(RunChecks, EachCheckAtAndBeyondItsBound) {
     const CheckCase cases[] = {
         // Check 1: the largest cell size against the lower cut. 40 x 20 cells on
         // 100 x 80: cells of 2.5 and 4, so the largest is 4.
-        {"lower cut 3 < cell 4", 6, [](FORM_VALUES& f) { f.NY = 20; f.third[0] = 3.0f; },
+        {"lower cut 3 < cell 4", 6, [](FormValues& f) { f.NY = 20; f.third[0] = 3.0f; },
          "Lower cut should be greater than cell size !", "Lower cut should be greater than cell size !"},
-        {"lower cut 4 = cell 4", 6, [](FORM_VALUES& f) { f.NY = 20; f.third[0] = 4.0f; }, nullptr, nullptr},
-        {"lower cut below cell, model 7", 7, [](FORM_VALUES& f) { f.third[0] = 2.4f; },
+        {"lower cut 4 = cell 4", 6, [](FormValues& f) { f.NY = 20; f.third[0] = 4.0f; }, nullptr, nullptr},
+        {"lower cut below cell, model 7", 7, [](FormValues& f) { f.third[0] = 2.4f; },
          "Lower cut should be greater than cell size !", "Lower cut should be greater than cell size !"},
         // z counts only with more than one layer.
-        {"z cells ignored with NZ 1", 6, [](FORM_VALUES& f) { f.ZMAX = 1000.0f; }, nullptr, nullptr},
-        {"z cells with NZ 2", 6, [](FORM_VALUES& f) { f.ZMAX = 20.0f; f.NZ = 2; },
+        {"z cells ignored with NZ 1", 6, [](FormValues& f) { f.ZMAX = 1000.0f; }, nullptr, nullptr},
+        {"z cells with NZ 2", 6, [](FormValues& f) { f.ZMAX = 20.0f; f.NZ = 2; },
          "Lower cut should be greater than cell size !", "Lower cut should be greater than cell size !"},
         // Check 2: the upper cut against the smallest domain length (80).
-        {"upper cut = domain", 6, [](FORM_VALUES& f) { f.third[1] = 80.0f; }, nullptr, nullptr},
-        {"upper cut > domain", 6, [](FORM_VALUES& f) { f.third[1] = 80.01f; },
+        {"upper cut = domain", 6, [](FormValues& f) { f.third[1] = 80.0f; }, nullptr, nullptr},
+        {"upper cut > domain", 6, [](FormValues& f) { f.third[1] = 80.01f; },
          "Upper cut should be smaller than domain size !", "Upper cut greater than domain size !"},
-        {"small ZMAX, NZ 1", 7, [](FORM_VALUES& f) { f.ZMAX = 10.0f; f.third[1] = 50.0f; }, nullptr, nullptr},
+        {"small ZMAX, NZ 1", 7, [](FormValues& f) { f.ZMAX = 10.0f; f.third[1] = 50.0f; }, nullptr, nullptr},
         {"small ZMAX, NZ 2", 7,
-         [](FORM_VALUES& f) { f.ZMAX = 10.0f; f.NZ = 2; f.third[1] = 50.0f; },
+         [](FormValues& f) { f.ZMAX = 10.0f; f.NZ = 2; f.third[1] = 50.0f; },
          "Upper cut should be smaller than domain size !", "Upper cut greater than domain size !"},
         // Check 3 and 4: the Hurst exponent.
-        {"hurst 0.49 model 6", 6, [](FORM_VALUES& f) { f.third[2] = 0.49f; }, nullptr, nullptr},
-        {"hurst 0.5 model 6", 6, [](FORM_VALUES& f) { f.third[2] = 0.5f; },
+        {"hurst 0.49 model 6", 6, [](FormValues& f) { f.third[2] = 0.49f; }, nullptr, nullptr},
+        {"hurst 0.5 model 6", 6, [](FormValues& f) { f.third[2] = 0.5f; },
          "Hurst should be <0.5", " Wrong Hust value h<0.50"},
-        {"hurst 0.9 model 7", 7, [](FORM_VALUES& f) { f.third[2] = 0.9f; }, nullptr, nullptr},
-        {"hurst 1.0 model 7", 7, [](FORM_VALUES& f) { f.third[2] = 1.0f; },
+        {"hurst 0.9 model 7", 7, [](FormValues& f) { f.third[2] = 0.9f; }, nullptr, nullptr},
+        {"hurst 1.0 model 7", 7, [](FormValues& f) { f.third[2] = 1.0f; },
          "Hurst should be <1.0", " Wrong Hust value h<1.0"},
-        {"hurst 0.5 model 7", 7, [](FORM_VALUES& f) { f.third[2] = 0.5f; }, nullptr, nullptr},
+        {"hurst 0.5 model 7", 7, [](FormValues& f) { f.third[2] = 0.5f; }, nullptr, nullptr},
         // Hurst of 0 or below has no variogram.
-        {"hurst 0 model 6", 6, [](FORM_VALUES& f) { f.third[2] = 0.0f; }, "Hurst should be >0", " Wrong Hurst value h>0"},
-        {"hurst -0.1 model 7", 7, [](FORM_VALUES& f) { f.third[2] = -0.1f; }, "Hurst should be >0", " Wrong Hurst value h>0"},
-        {"hurst 0.001 model 7", 7, [](FORM_VALUES& f) { f.third[2] = 0.001f; }, nullptr, nullptr},
+        {"hurst 0 model 6", 6, [](FormValues& f) { f.third[2] = 0.0f; }, "Hurst should be >0", " Wrong Hurst value h>0"},
+        {"hurst -0.1 model 7", 7, [](FormValues& f) { f.third[2] = -0.1f; }, "Hurst should be >0", " Wrong Hurst value h>0"},
+        {"hurst 0.001 model 7", 7, [](FormValues& f) { f.third[2] = 0.001f; }, nullptr, nullptr},
         // The TPV rows are not checked for other models.
-        {"lengths below cell, model 1", 1, [](FORM_VALUES& f) { f.third[0] = 0.1f; }, nullptr, nullptr},
+        {"lengths below cell, model 1", 1, [](FormValues& f) { f.third[0] = 0.1f; }, nullptr, nullptr},
         // Check 5: alpha from 1.0 to 2.0 for every model, whatever the box shows.
-        {"alpha 1.0", 1, [](FORM_VALUES& f) { f.alpha = 1.0f; }, nullptr, nullptr},
-        {"alpha 2.0", 5, [](FORM_VALUES& f) { f.alpha = 2.0f; f.box = 2; }, nullptr, nullptr},
-        {"alpha 0.99 Gaussian", 3, [](FORM_VALUES& f) { f.alpha = 0.99f; },
+        {"alpha 1.0", 1, [](FormValues& f) { f.alpha = 1.0f; }, nullptr, nullptr},
+        {"alpha 2.0", 5, [](FormValues& f) { f.alpha = 2.0f; f.box = 2; }, nullptr, nullptr},
+        {"alpha 0.99 Gaussian", 3, [](FormValues& f) { f.alpha = 0.99f; },
          "Alpha should be >1.0 and <2.0", " Wrong alpah value "},
-        {"alpha 2.01 Sub-Gaussian", 6, [](FORM_VALUES& f) { f.alpha = 2.01f; f.box = 2; },
+        {"alpha 2.01 Sub-Gaussian", 6, [](FormValues& f) { f.alpha = 2.01f; f.box = 2; },
          "Alpha should be >1.0 and <2.0", " Wrong alpah value "},
         // The grid: counts of at least 1, at most 2^31 - 1 cells.
-        {"NX 1", 1, [](FORM_VALUES& f) { f.NX = 1; }, nullptr, nullptr},
-        {"NX 0", 1, [](FORM_VALUES& f) { f.NX = 0; }, "Nx should be at least 1", " Wrong Nx value"},
-        {"NY -3", 4, [](FORM_VALUES& f) { f.NY = -3; }, "Ny should be at least 1", " Wrong Ny value"},
-        {"NZ 0", 6, [](FORM_VALUES& f) { f.NZ = 0; }, "Nz should be at least 1", " Wrong Nz value"},
+        {"NX 1", 1, [](FormValues& f) { f.NX = 1; }, nullptr, nullptr},
+        {"NX 0", 1, [](FormValues& f) { f.NX = 0; }, "Nx should be at least 1", " Wrong Nx value"},
+        {"NY -3", 4, [](FormValues& f) { f.NY = -3; }, "Ny should be at least 1", " Wrong Ny value"},
+        {"NZ 0", 6, [](FormValues& f) { f.NZ = 0; }, "Nz should be at least 1", " Wrong Nz value"},
         {"2^31-1 cells", 1,
-         [](FORM_VALUES& f) { f.NX = 2147483647; f.NY = 1; f.NZ = 1; f.XMAX = 2147483647.0f; }, nullptr, nullptr},
-        {"2^31 cells", 1, [](FORM_VALUES& f) { f.NX = 65536; f.NY = 32768; f.NZ = 1; },
+         [](FormValues& f) { f.NX = 2147483647; f.NY = 1; f.NZ = 1; f.XMAX = 2147483647.0f; }, nullptr, nullptr},
+        {"2^31 cells", 1, [](FormValues& f) { f.NX = 65536; f.NY = 32768; f.NZ = 1; },
          "Nx*Ny*Nz should not exceed 2147483647 cells", " Too many cells:"},
-        {"2^31 cells along z", 1, [](FORM_VALUES& f) { f.NX = 1; f.NY = 2; f.NZ = 1073741824; },
+        {"2^31 cells along z", 1, [](FormValues& f) { f.NX = 1; f.NY = 2; f.NZ = 1073741824; },
          "Nx*Ny*Nz should not exceed 2147483647 cells", " Too many cells:"},
         {"largest counts", 1,
-         [](FORM_VALUES& f) { f.NX = 2147483647; f.NY = 2147483647; f.NZ = 2147483647; },
+         [](FormValues& f) { f.NX = 2147483647; f.NY = 2147483647; f.NZ = 2147483647; },
          "Nx*Ny*Nz should not exceed 2147483647 cells", " Too many cells:"},
         // Values that cannot be written in a field of 10 columns with 3 decimals.
         {"cell size 999999.875", 1,
-         [](FORM_VALUES& f) { f.XMAX = 999999.875f; f.NX = 1; }, nullptr, nullptr},
-        {"cell size 1000000", 1, [](FORM_VALUES& f) { f.XMAX = 1000000.0f; f.NX = 1; },
+         [](FormValues& f) { f.XMAX = 999999.875f; f.NX = 1; }, nullptr, nullptr},
+        {"cell size 1000000", 1, [](FormValues& f) { f.XMAX = 1000000.0f; f.NX = 1; },
          "Cell size Xmax/Nx cannot be written in the input file: it must be a finite number from -99999.999 to 999999.999",
          " Value out of its field: Cell size Xmax/Nx"},
-        {"angle -99999", 1, [](FORM_VALUES& f) { f.theta_2 = -99999.0f; }, nullptr, nullptr},
-        {"angle -100000", 1, [](FORM_VALUES& f) { f.theta_2 = -100000.0f; },
+        {"angle -99999", 1, [](FormValues& f) { f.theta_2 = -99999.0f; }, nullptr, nullptr},
+        {"angle -100000", 1, [](FormValues& f) { f.theta_2 = -100000.0f; },
          "Dip cannot be written in the input file: it must be a finite number from -99999.999 to 999999.999",
          " Value out of its field: Dip"},
-        {"sill infinite", 5, [](FORM_VALUES& f) { f.second[0] = std::numeric_limits<float>::infinity(); },
+        {"sill infinite", 5, [](FormValues& f) { f.second[0] = std::numeric_limits<float>::infinity(); },
          "Sill cannot be written in the input file: it must be a finite number from -99999.999 to 999999.999",
          " Value out of its field: Sill"},
-        {"matern scale too wide", 5, [](FORM_VALUES& f) { f.third[0] = 2e6f; },
+        {"matern scale too wide", 5, [](FormValues& f) { f.third[0] = 2e6f; },
          "Correlation length a1 cannot be written in the input file: it must be a finite number from -99999.999 to 999999.999",
          " Value out of its field: Correlation length a1"},
-        {"length a3 too wide", 4, [](FORM_VALUES& f) { f.third[2] = -1e5f; },
+        {"length a3 too wide", 4, [](FormValues& f) { f.third[2] = -1e5f; },
          "Correlation length a3 cannot be written in the input file: it must be a finite number from -99999.999 to 999999.999",
          " Value out of its field: Correlation length a3"},
     };
     for (const auto& c : cases) {
-        FORM_VALUES f = default_form(c.cov_type);
+        FormValues f = default_form(c.cov_type);
         c.change(f);
-        PROJECT_PARAMETERS p = project_of(c.cov_type);
-        const PROJECT_PARAMETERS before = p;
-        const RUN_CHECK r = CHECK_FORM(f, p);
+        ProjectParameters p = project_of(c.cov_type);
+        const ProjectParameters before = p;
+        const RunCheck r = check_form(f, p);
         if (c.message == nullptr) {
             EXPECT_TRUE(r.passed) << c.what << ": " << r.message;
         } else {
@@ -149,26 +149,26 @@ TEST(RunChecks, EachCheckAtAndBeyondItsBound) {
 }
 
 TEST(RunChecks, ConsoleValueIsTheOffendingValue) {
-    FORM_VALUES f = default_form(6);
+    FormValues f = default_form(6);
     f.third[2] = 0.75f;
-    PROJECT_PARAMETERS p = project_of(6);
-    const RUN_CHECK r = CHECK_FORM(f, p);
+    ProjectParameters p = project_of(6);
+    const RunCheck r = check_form(f, p);
     ASSERT_FALSE(r.passed);
     EXPECT_TRUE(r.real_valued);
     EXPECT_EQ(r.value, 0.75f);
     f = default_form(1);
     f.NX = 0;
-    const RUN_CHECK g = CHECK_FORM(f, p);
+    const RunCheck g = check_form(f, p);
     EXPECT_FALSE(g.real_valued);
     EXPECT_EQ(g.value_text, "0");
 }
 
 TEST(RunChecks, FormValuesGoToTheirSlots) {
-    FORM_VALUES f = default_form(5);
+    FormValues f = default_form(5);
     f.second[0] = 2.0f; f.second[1] = -1.0f; f.third[0] = 7.0f; f.third[1] = 1.5f; f.box = 2;
     f.theta_1 = 30.0f; f.theta_3 = -10.0f;
-    PROJECT_PARAMETERS p = project_of(5);
-    ASSERT_TRUE(CHECK_FORM(f, p).passed);
+    ProjectParameters p = project_of(5);
+    ASSERT_TRUE(check_form(f, p).passed);
     EXPECT_EQ(p.SILL, 2.0f); EXPECT_EQ(p.SILL_2, 2.0f);
     EXPECT_EQ(p.NUGGET, 0.001f);
     EXPECT_EQ(p.MATERN_SCALE, 7.0f); EXPECT_EQ(p.MATERN_SHAPE, 1.5f);
@@ -177,7 +177,7 @@ TEST(RunChecks, FormValuesGoToTheirSlots) {
     EXPECT_EQ(p.theta_1, 30.0f); EXPECT_EQ(p.theta_3, -10.0f);
     f = default_form(1);
     f.second[1] = 0.5f;
-    ASSERT_TRUE(CHECK_FORM(f, p).passed);
+    ASSERT_TRUE(check_form(f, p).passed);
     EXPECT_EQ(p.NUGGET, 0.5f);
 }
 
@@ -191,7 +191,7 @@ TEST(RunCount, WholeNumbersOfAtLeastOne) {
     };
     for (const auto& c : cases) {
         std::int32_t nmc = -7;
-        const RUN_CHECK r = READ_RUN_COUNT(c.answer, nmc);
+        const RunCheck r = read_run_count(c.answer, nmc);
         EXPECT_EQ(r.passed, c.ok) << '"' << c.answer << '"';
         EXPECT_EQ(nmc, c.ok ? c.nmc : -7) << '"' << c.answer << '"';
         if (!c.ok) {

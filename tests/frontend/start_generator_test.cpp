@@ -56,7 +56,7 @@ TEST(StartGenerator, RunsFromPathInTheWorkingDirectory) {
     Sandbox s;
     s.stub(0);
     ::setenv("PATH", ((s.dir / "bin").string() + ":" + s.old_path).c_str(), 1);
-    const GENERATOR_RESULT r = START_GENERATOR("vostik_engine");
+    const GeneratorResult r = start_generator("vostik_engine");
     EXPECT_TRUE(r.succeeded());
     EXPECT_EQ(slurp("stub_cwd.txt"), fs::canonical(s.dir / "work dir").string());
     EXPECT_EQ(slurp("stub_args.txt"), "0");  // no arguments
@@ -65,12 +65,12 @@ TEST(StartGenerator, RunsFromPathInTheWorkingDirectory) {
 TEST(StartGenerator, NonZeroExitIsReported) {
     Sandbox s;
     const fs::path stub = s.stub(3);
-    const GENERATOR_RESULT r = START_GENERATOR(stub.string());
+    const GeneratorResult r = start_generator(stub.string());
     EXPECT_TRUE(r.started);
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.exit_status, 3);
     EXPECT_FALSE(r.succeeded());
-    EXPECT_EQ(GENERATOR_FAILURE_MESSAGE(r),
+    EXPECT_EQ(generator_failure_message(r),
               "The generator " + stub.string() + " failed with exit status 3 without a message of its own");
 }
 
@@ -83,7 +83,7 @@ TEST(StartGenerator, ConsoleLinesArePassedOnAndTheErrorLinesQuoted) {
     fs::permissions(p, fs::perms::owner_all);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const GENERATOR_RESULT r = START_GENERATOR(p.string());
+    const GeneratorResult r = start_generator(p.string());
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     // The front end's console gets the generator's lines, each on its stream.
@@ -92,7 +92,7 @@ TEST(StartGenerator, ConsoleLinesArePassedOnAndTheErrorLinesQuoted) {
                    "Nothing has been run; no file has been changed.\n");
     EXPECT_EQ(r.console_output, out);
     EXPECT_EQ(r.error_output, err);
-    EXPECT_EQ(GENERATOR_FAILURE_MESSAGE(r),
+    EXPECT_EQ(generator_failure_message(r),
               "The generator " + p.string() + " failed with exit status 1:\n"
               "a1 is -1; the correlation length a1 must be greater than 0\n"
               "Nothing has been run; no file has been changed.");
@@ -105,9 +105,9 @@ TEST(StartGenerator, WithoutErrorLinesTheLastConsoleLinesAreQuoted) {
                         "echo\necho 'Cannot go on: disk full'\nexit 2\n";
     fs::permissions(p, fs::perms::owner_all);
     testing::internal::CaptureStdout();
-    const GENERATOR_RESULT r = START_GENERATOR(p.string());
+    const GeneratorResult r = start_generator(p.string());
     testing::internal::GetCapturedStdout();
-    const std::string message = GENERATOR_FAILURE_MESSAGE(r);
+    const std::string message = generator_failure_message(r);
     // The last twelve lines that are not blank.
     EXPECT_EQ(message.substr(0, message.find('\n')),
               "The generator " + p.string() + " failed with exit status 2:");
@@ -119,10 +119,10 @@ TEST(StartGenerator, WithoutErrorLinesTheLastConsoleLinesAreQuoted) {
 TEST(StartGenerator, MissingProgramIsReported) {
     Sandbox s;
     ::setenv("PATH", (s.dir / "bin").c_str(), 1);
-    const GENERATOR_RESULT r = START_GENERATOR("vostik_engine");
+    const GeneratorResult r = start_generator("vostik_engine");
     EXPECT_FALSE(r.started);
     EXPECT_FALSE(r.succeeded());
-    EXPECT_EQ(GENERATOR_FAILURE_MESSAGE(r),
+    EXPECT_EQ(generator_failure_message(r),
               "The generator vostik_engine could not be started: No such file or directory");
 }
 
@@ -131,7 +131,7 @@ TEST(StartGenerator, EndedBySignalIsReported) {
     const fs::path p = s.dir / "bin" / "killed";
     std::ofstream(p) << "#!/bin/sh\nkill -TERM $$\n";
     fs::permissions(p, fs::perms::owner_all);
-    const GENERATOR_RESULT r = START_GENERATOR(p.string());
+    const GeneratorResult r = start_generator(p.string());
     EXPECT_TRUE(r.started);
     EXPECT_FALSE(r.exited);
     EXPECT_EQ(r.signal, 15);
@@ -140,5 +140,5 @@ TEST(StartGenerator, EndedBySignalIsReported) {
 
 TEST(StartGenerator, ProgramBesideTheExecutableComesFirst) {
     // The test program has no generator beside it, so the bare name is used.
-    EXPECT_EQ(GENERATOR_PROGRAM(), "vostik_engine");
+    EXPECT_EQ(generator_program(), "vostik_engine");
 }

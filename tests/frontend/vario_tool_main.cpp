@@ -36,9 +36,9 @@ int main(int argc, char** argv) {
     try {
         const std::string what = argc > 1 ? argv[1] : "";
         if (what == "variogram" && argc == 19) {
-            vostik::VARIOGRAM_GRID g{to_int(argv[3]), to_int(argv[4]), to_int(argv[5]),
+            vostik::VariogramGrid g{to_int(argv[3]), to_int(argv[4]), to_int(argv[5]),
                                      to_float(argv[6]), to_float(argv[7]), to_float(argv[8])};
-            vostik::VARIOGRAM_MODEL m;
+            vostik::VariogramModel m;
             m.COV_TYPE = to_int(argv[11]);
             m.SILL_1 = m.SILL_2 = to_float(argv[12]);
             m.NUGGET = to_float(argv[13]);
@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
             m.LOWER_CUT = to_float(argv[16]);
             m.UPPER_CUT = to_float(argv[17]);
             m.HURST = to_float(argv[18]);
-            const vostik::VARIOGRAM_RUN run =
-                vostik::RUN_VARIOGRAM(argv[2], g, m, to_int(argv[9]), argv[10]);
+            const vostik::VariogramRun run =
+                vostik::run_variogram(argv[2], g, m, to_int(argv[9]), argv[10]);
             if (!run.write_error.empty()) {
                 std::fprintf(stderr, "vario_tool: %s\n", run.write_error.c_str());
                 return 1;

@@ -7,7 +7,7 @@ namespace vostik {
 namespace {
 
 TEST(VariogramFiles, ExpVgRowsSkipEmptyClasses) {
-    EXPERIMENTAL_VARIOGRAM_RESULT v;
+    ExperimentalVariogramResult v;
     v.NB_VAL = {1560, 0, 1234567890};
     v.V_LAG = {2.2360679775, 15.625, 53.0};
     v.V_EXP = {0.123456, 0.0, -0.0};
@@ -15,12 +15,12 @@ TEST(VariogramFiles, ExpVgRowsSkipEmptyClasses) {
         "   N      Lag        Exp_Var        NB_points\r\n"
         "    1  0.2236E+01  0.1235E+00        1560\r\n"
         "    3  0.5300E+02  0.0000E+00   1234567890\r\n";
-    EXPECT_EQ(EXP_VG_TEXT(v), expected);
+    EXPECT_EQ(exp_vg_text(v), expected);
     EXPECT_EQ(std::string(EXP_VG_HEADER).size(), 45u);
 }
 
 TEST(VariogramFiles, TheoVgRows) {
-    const std::string text = THEO_VG_TEXT({0.2f, 0.6f}, {0.0393f, 1.5f}, {1.9607f, -0.5f});
+    const std::string text = theo_vg_text({0.2f, 0.6f}, {0.0393f, 1.5f}, {1.9607f, -0.5f});
     EXPECT_EQ(text,
               "   N      Lag       Theo_Var      Covar\r\n"
               "    1  0.2000E+00  0.3930E-01  0.1961E+01\r\n"
@@ -31,14 +31,14 @@ TEST(VariogramFiles, TheoVgRows) {
 TEST(VariogramFiles, WriteReplacesOnlyWhenComplete) {
     const auto dir = test::scratch_dir("variogram_files");
     const auto file = dir / "proj.Exp_Vg";
-    WRITE_TEXT_FILE(file, "first\r\n");
-    WRITE_TEXT_FILE(file, "second\r\n");
+    write_text_file(file, "first\r\n");
+    write_text_file(file, "second\r\n");
     EXPECT_EQ(test::read_file(file), "second\r\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "proj.Exp_Vg.part"));
     // A directory in the way: the error names the file, nothing is left behind.
     std::filesystem::create_directory(dir / "blocked");
     try {
-        WRITE_TEXT_FILE(dir / "blocked", "x");
+        write_text_file(dir / "blocked", "x");
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("blocked could not be written"), std::string::npos);

@@ -20,7 +20,7 @@ TEST(VariogramStatistics, ConstantFieldHasVarianceZeroNotNaN) {
         }
         const float m = s / 1000.0f;
         if (s2 / 1000.0f - m * m < 0.0f) ++negative_before_clamp;
-        const VARIOGRAM_STATISTICS st = VARIOGRAM_STATISTICS_OF(v, 1.0f);
+        const VariogramStatistics st = variogram_statistics_of(v, 1.0f);
         EXPECT_GE(st.EXP_VARIANCE, 0.0f) << c;  // 0 where rounding went below, never NaN
         EXPECT_LT(st.EXP_VARIANCE, 1e-4f * static_cast<float>(c * c)) << c;
         if (s2 / 1000.0f - m * m < 0.0f) {
@@ -33,13 +33,13 @@ TEST(VariogramStatistics, ConstantFieldHasVarianceZeroNotNaN) {
 }
 
 TEST(VariogramStatistics, ValuesAndLines) {
-    const VARIOGRAM_STATISTICS st = VARIOGRAM_STATISTICS_OF({1.0, 2.0, 3.0, 4.0}, 2.5f);
+    const VariogramStatistics st = variogram_statistics_of({1.0, 2.0, 3.0, 4.0}, 2.5f);
     EXPECT_EQ(st.NB_VALUES, 4);
     EXPECT_EQ(st.MEAN, 2.5f);
     EXPECT_FLOAT_EQ(st.EXP_VARIANCE, 1.25f);
     // Texts only: the free-format line adds its blank in front.
     std::vector<std::string> texts;
-    for (const ConsoleLine& l : VARIOGRAM_STATISTICS_LINES(st)) {
+    for (const ConsoleLine& l : variogram_statistics_lines(st)) {
         EXPECT_TRUE(l.reals.empty() && l.counts.empty());
         texts.push_back(l.text);
     }

@@ -26,19 +26,19 @@ TEST(Vtk, SmallGridByteForByte) {
         " 0.100000E+01 -.250000E+01\r\n"
         " 0.314159E+01 0.000000E+00\r\n"
         " 0.123457E-04 -.100000E+03\r\n";
-    EXPECT_EQ(VTK_TEXT(2, 3, 1, 5.0f, 2.5f, 0.1f, {1.0, -2.5, 3.14159265, 0.0, 1.234567e-5, -100.0}),
+    EXPECT_EQ(vtk_text(2, 3, 1, 5.0f, 2.5f, 0.1f, {1.0, -2.5, 3.14159265, 0.0, 1.234567e-5, -100.0}),
               expected);
 }
 
 TEST(Vtk, RowsOfEightAndCountsInFull) {
     // NX = 8: the x nodes take two lines, each row of values exactly one.
-    const std::string a = VTK_TEXT(8, 1, 1, 1.0f, 1.0f, 1.0f, std::vector<double>(8, 0.5));
+    const std::string a = vtk_text(8, 1, 1, 1.0f, 1.0f, 1.0f, std::vector<double>(8, 0.5));
     EXPECT_NE(a.find("X_COORDINATES       9 float\r\n" + std::string(" 0.000000E+00") +
                      " 0.100000E+01 0.200000E+01 0.300000E+01 0.400000E+01 0.500000E+01"
                      " 0.600000E+01 0.700000E+01\r\n 0.800000E+01\r\n"),
               std::string::npos);
     // NX = 10: every row takes a line of 8 and a line of 2 values.
-    const std::string b = VTK_TEXT(10, 2, 1, 1.0f, 1.0f, 1.0f, std::vector<double>(20, 0.5));
+    const std::string b = vtk_text(10, 2, 1, 1.0f, 1.0f, 1.0f, std::vector<double>(20, 0.5));
     const std::string field = " 0.500000E+00";
     std::string eight;
     for (int i = 0; i < 8; ++i) eight += field;
@@ -47,7 +47,7 @@ TEST(Vtk, RowsOfEightAndCountsInFull) {
                             eight + "\r\n" + field + field + "\r\n"));
     EXPECT_EQ(eight.size(), 104u);
     // A node count of a million does not fit 6 columns: written in full.
-    const std::string c = VTK_TEXT(999999, 1, 1, 1.0f, 1.0f, 1.0f, {});
+    const std::string c = vtk_text(999999, 1, 1, 1.0f, 1.0f, 1.0f, {});
     EXPECT_NE(c.find("DIMENSIONS  1000000      2      2\r\n"), std::string::npos);
     EXPECT_NE(c.find("CELL_DATA   999999\r\n"), std::string::npos);
 }

@@ -43,9 +43,9 @@ int main() {
     MYGLOB::UPPER_CUT = 10.0f;
     MYGLOB::HURST = 0.25f;
     MYDATA::GENERATOR_HAS_RUN = has_run != 0;
-    if (name != "-") vostik::SET_SHARED_PROJECT_NAME(name);
+    if (name != "-") vostik::set_shared_project_name(name);
 
-    vostik::MAIN_WINDOW();
+    vostik::main_window();
     kit::swgwin(250, 10, 80, 100);
     const int col = kit::wgbas(MYDATA::WINDOW_IDS.MAIN_FORM, "VERT");
     kit::swgclr(0.0f, 0.0f, 1.0f, "FORE");

@@ -113,12 +113,12 @@ TEST(PlotRoutinesGui, VariogramMapPrintAndExport) {
     const fs::path ref = dir / "ref";
     fs::create_directories(ref);
     fs::copy_file(dir / "G_Fields.out", ref / "G_Fields.out");
-    vostik::VARIOGRAM_MODEL m;
+    vostik::VariogramModel m;
     m.COV_TYPE = 1;
     m.SILL_1 = m.SILL_2 = 1.0f;
     m.NUGGET = 0.001f;
     m.a1 = 10.0f;
-    vostik::RUN_VARIOGRAM(ref, {40, 40, 1, 2.5f, 2.0f, 1.0f}, m, 2, "demo");
+    vostik::run_variogram(ref, {40, 40, 1, 2.5f, 2.0f, 1.0f}, m, 2, "demo");
     EXPECT_EQ(vostik::test::read_file(dir / "demo.Exp_Vg"), vostik::test::read_file(ref / "demo.Exp_Vg"));
     EXPECT_EQ(vostik::test::read_file(dir / "demo.Theo_Vg"), vostik::test::read_file(ref / "demo.Theo_Vg"));
 
