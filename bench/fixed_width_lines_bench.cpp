@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/fixed_width_lines.h"
+#include "engine/outputs/fixed_width_lines.h"
 #include "fileio/field_format.h"
 #include "fileio/open_file_table.h"
 

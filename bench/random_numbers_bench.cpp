@@ -6,10 +6,10 @@
 #include <random>
 #include <vector>
 
-#include "engine/additive_uniform.h"
-#include "engine/inverse_normal.h"
-#include "engine/minstd.h"
-#include "engine/sort_with_companions.h"
+#include "engine/random/additive_uniform.h"
+#include "engine/random/inverse_normal.h"
+#include "engine/random/minstd.h"
+#include "engine/kriging/sort_with_companions.h"
 
 namespace {
 

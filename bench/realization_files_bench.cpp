@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "engine/field_statistics.h"
-#include "engine/realization_files.h"
-#include "engine/statistics_files.h"
+#include "engine/outputs/field_statistics.h"
+#include "engine/outputs/realization_files.h"
+#include "engine/outputs/statistics_files.h"
 #include "fileio/open_file_table.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/augmented_elimination.h"
-#include "engine/packed_elimination.h"
+#include "engine/kriging/augmented_elimination.h"
+#include "engine/kriging/packed_elimination.h"
 
 namespace {
 

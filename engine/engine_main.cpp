@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/realization_files.h"
+#include "engine/outputs/realization_files.h"
 #include "engine/delete_old_outputs.h"
-#include "engine/ensemble_statistics.h"
+#include "engine/outputs/ensemble_statistics.h"
 #include "engine/generate_fields.h"
-#include "engine/non_finite_report.h"
+#include "engine/outputs/non_finite_report.h"
 #include "engine/read_input.h"
 #include "engine/read_measurements.h"
 #include "engine/run_log.h"

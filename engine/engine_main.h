@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/input_parameters.h"
-#include "engine/minstd.h"
+#include "engine/random/minstd.h"
 #include "engine/platform_clock.h"
 
 namespace vostik {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fileio/float_mode.h"
-#include "engine/packed_elimination.h"
+#include "engine/kriging/packed_elimination.h"
 #include "fileio/routine_trace.h"
 #include "fileio/text_file.h"
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/additive_uniform.h"
-#include "engine/covariance_table.h"
+#include "engine/random/additive_uniform.h"
+#include "engine/kriging/covariance_table.h"
 #include "engine/input_parameters.h"
-#include "engine/minstd.h"
-#include "engine/realization_streams.h"
-#include "engine/simulate_realization.h"
-#include "engine/simulation_messages.h"
+#include "engine/random/minstd.h"
+#include "engine/random/realization_streams.h"
+#include "engine/kriging/simulate_realization.h"
+#include "engine/kriging/simulation_messages.h"
 
 namespace vostik {
 

@@ -5,11 +5,11 @@
 #include <limits>
 #include <system_error>
 
-#include "engine/realization_files.h"
-#include "engine/field_statistics.h"
+#include "engine/outputs/realization_files.h"
+#include "engine/outputs/field_statistics.h"
 #include "fileio/number_parse.h"
-#include "engine/sgs_records.h"
-#include "engine/statistics_files.h"
+#include "engine/kriging/sgs_records.h"
+#include "engine/outputs/statistics_files.h"
 #include "engine/validate_input.h"
 #include "fileio/failure.h"
 #include "fileio/routine_trace.h"

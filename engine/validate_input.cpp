@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/realization_files.h"
+#include "engine/outputs/realization_files.h"
 #include "fileio/number_parse.h"
 #include "fileio/failure.h"
 

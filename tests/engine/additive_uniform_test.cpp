@@ -4,7 +4,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "engine/additive_uniform.h"
+#include "engine/random/additive_uniform.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/minstd.h"
+#include "engine/random/minstd.h"
 
 using vostik::box_muller_normal;
 using vostik::MinstdGenerator;

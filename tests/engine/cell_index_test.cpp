@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "engine/packed_elimination.h"
-#include "engine/sgs_records.h"
+#include "engine/kriging/packed_elimination.h"
+#include "engine/kriging/sgs_records.h"
 
 namespace {
 

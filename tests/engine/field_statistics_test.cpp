@@ -4,7 +4,7 @@
 #include <cstring>
 #include <random>
 
-#include "engine/field_statistics.h"
+#include "engine/outputs/field_statistics.h"
 #include "engine/memory_available.h"
 
 using namespace vostik;

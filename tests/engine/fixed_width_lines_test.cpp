@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/fixed_width_lines.h"
+#include "engine/outputs/fixed_width_lines.h"
 #include "fileio/field_format.h"
 #include "tests/engine/output_test_support.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/inverse_normal.h"
+#include "engine/random/inverse_normal.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <random>
 
-#include "engine/minstd.h"
+#include "engine/random/minstd.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/covariance_table.h"
+#include "engine/kriging/covariance_table.h"
 
 namespace {
 

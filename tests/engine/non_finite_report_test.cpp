@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/input_parameters.h"
-#include "engine/non_finite_report.h"
+#include "engine/outputs/non_finite_report.h"
 #include "fileio/open_file_table.h"
 #include "tests/support/test_dir.h"
 

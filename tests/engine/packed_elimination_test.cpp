@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/packed_elimination.h"
+#include "engine/kriging/packed_elimination.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "engine/realization_files.h"
+#include "engine/outputs/realization_files.h"
 #include "engine/delete_old_outputs.h"
 #include "engine/read_input.h"
 #include "fileio/failure.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <random>
 
-#include "engine/realization_files.h"
+#include "engine/outputs/realization_files.h"
 #include "tests/engine/output_test_support.h"
 
 using namespace vostik;

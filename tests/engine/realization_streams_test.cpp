@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/additive_uniform.h"
-#include "engine/minstd.h"
-#include "engine/realization_streams.h"
+#include "engine/random/additive_uniform.h"
+#include "engine/random/minstd.h"
+#include "engine/random/realization_streams.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 
 #include "covariance/covariance_model.h"
 #include "covariance/rotation.h"
-#include "engine/additive_uniform.h"
+#include "engine/random/additive_uniform.h"
 #include "engine/generate_fields.h"
-#include "engine/inverse_normal.h"
-#include "engine/minstd.h"
-#include "engine/sort_with_companions.h"
+#include "engine/random/inverse_normal.h"
+#include "engine/random/minstd.h"
+#include "engine/kriging/sort_with_companions.h"
 
 namespace {
 

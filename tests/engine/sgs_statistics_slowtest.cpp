@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/generate_fields.h"
-#include "engine/sgs_model.h"
+#include "engine/kriging/sgs_model.h"
 
 namespace {
 

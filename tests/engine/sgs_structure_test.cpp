@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/covariance_table.h"
+#include "engine/kriging/covariance_table.h"
 #include "engine/generate_fields.h"
-#include "engine/krige_node.h"
-#include "engine/random_path.h"
-#include "engine/simulate_realization.h"
+#include "engine/kriging/krige_node.h"
+#include "engine/kriging/random_path.h"
+#include "engine/kriging/simulate_realization.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/packed_elimination.h"
+#include "engine/kriging/packed_elimination.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/sort_with_companions.h"
+#include "engine/kriging/sort_with_companions.h"
 
 namespace {
 

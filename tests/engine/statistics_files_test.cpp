@@ -4,10 +4,10 @@
 #include <cstring>
 #include <random>
 
-#include "engine/ensemble_statistics.h"
-#include "engine/field_statistics.h"
-#include "engine/statistics_files.h"
-#include "engine/realization_files.h"
+#include "engine/outputs/ensemble_statistics.h"
+#include "engine/outputs/field_statistics.h"
+#include "engine/outputs/statistics_files.h"
+#include "engine/outputs/realization_files.h"
 #include "fileio/failure.h"
 #include "tests/engine/output_test_support.h"
 

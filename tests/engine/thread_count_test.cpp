@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ensemble_statistics.h"
+#include "engine/outputs/ensemble_statistics.h"
 #include "engine/generate_fields.h"
-#include "engine/realization_files.h"
+#include "engine/outputs/realization_files.h"
 #include "tests/engine/output_test_support.h"
 
 namespace {

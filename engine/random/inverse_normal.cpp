@@ -1,4 +1,4 @@
-#include "engine/inverse_normal.h"
+#include "engine/random/inverse_normal.h"
 
 #include <cmath>
 

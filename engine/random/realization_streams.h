@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/additive_uniform.h"
-#include "engine/minstd.h"
+#include "engine/random/additive_uniform.h"
+#include "engine/random/minstd.h"
 
 namespace vostik {
 

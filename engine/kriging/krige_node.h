@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/augmented_elimination.h"
-#include "engine/covariance_table.h"
-#include "engine/sgs_model.h"
-#include "engine/sgs_records.h"
-#include "engine/simulation_messages.h"
+#include "engine/kriging/augmented_elimination.h"
+#include "engine/kriging/covariance_table.h"
+#include "engine/kriging/sgs_model.h"
+#include "engine/kriging/sgs_records.h"
+#include "engine/kriging/simulation_messages.h"
 
 namespace vostik {
 

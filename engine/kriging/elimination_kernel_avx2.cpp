@@ -2,4 +2,4 @@
 // with -mavx2, chosen at run time only where the processor has them).
 #define VOSTIK_KERNEL_NAMESPACE kernel_avx2
 #define VOSTIK_KERNEL_WIDTH 4
-#include "engine/elimination_kernel.inc"
+#include "engine/kriging/elimination_kernel.inc"

@@ -1,4 +1,4 @@
-#include "engine/sgs_model.h"
+#include "engine/kriging/sgs_model.h"
 
 namespace vostik {
 

@@ -1,9 +1,9 @@
-#include "engine/krige_node.h"
+#include "engine/kriging/krige_node.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/packed_elimination.h"
+#include "engine/kriging/packed_elimination.h"
 
 namespace vostik {
 

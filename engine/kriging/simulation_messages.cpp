@@ -1,4 +1,4 @@
-#include "engine/simulation_messages.h"
+#include "engine/kriging/simulation_messages.h"
 
 #include "engine/input_parameters.h"
 #include "fileio/open_file_table.h"

@@ -1,4 +1,4 @@
-#include "engine/minstd.h"
+#include "engine/random/minstd.h"
 
 #include <cmath>
 

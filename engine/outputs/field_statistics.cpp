@@ -1,4 +1,4 @@
-#include "engine/field_statistics.h"
+#include "engine/outputs/field_statistics.h"
 
 #include "fileio/float_mode.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/minstd.h"
-#include "engine/sgs_records.h"
+#include "engine/random/minstd.h"
+#include "engine/kriging/sgs_records.h"
 
 namespace vostik {
 

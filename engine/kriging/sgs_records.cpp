@@ -1,4 +1,4 @@
-#include "engine/sgs_records.h"
+#include "engine/kriging/sgs_records.h"
 
 #include <limits>
 #include <stdexcept>

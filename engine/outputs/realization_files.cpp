@@ -1,9 +1,9 @@
-#include "engine/realization_files.h"
+#include "engine/outputs/realization_files.h"
 
 #include <span>
 #include <stdexcept>
 
-#include "engine/fixed_width_lines.h"
+#include "engine/outputs/fixed_width_lines.h"
 #include "fileio/field_format.h"
 #include "fileio/open_file_table.h"
 #include "fileio/routine_trace.h"

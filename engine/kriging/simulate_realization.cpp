@@ -1,13 +1,13 @@
-#include "engine/simulate_realization.h"
+#include "engine/kriging/simulate_realization.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
 
-#include "engine/sgs_records.h"
-#include "engine/inverse_normal.h"
-#include "engine/random_path.h"
+#include "engine/kriging/sgs_records.h"
+#include "engine/random/inverse_normal.h"
+#include "engine/kriging/random_path.h"
 #include "fileio/float_mode.h"
 #include "fileio/routine_trace.h"
 

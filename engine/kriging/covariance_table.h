@@ -3,8 +3,8 @@
 // neighbour search that walks the template for every cell.
 #include <cstdint>
 
-#include "engine/sgs_model.h"
-#include "engine/sgs_records.h"
+#include "engine/kriging/sgs_model.h"
+#include "engine/kriging/sgs_records.h"
 
 namespace vostik {
 

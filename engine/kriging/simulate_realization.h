@@ -6,13 +6,13 @@
 #include <mutex>
 #include <string>
 
-#include "engine/additive_uniform.h"
-#include "engine/covariance_table.h"
-#include "engine/krige_node.h"
-#include "engine/minstd.h"
-#include "engine/sgs_model.h"
-#include "engine/sgs_records.h"
-#include "engine/simulation_messages.h"
+#include "engine/random/additive_uniform.h"
+#include "engine/kriging/covariance_table.h"
+#include "engine/kriging/krige_node.h"
+#include "engine/random/minstd.h"
+#include "engine/kriging/sgs_model.h"
+#include "engine/kriging/sgs_records.h"
+#include "engine/kriging/simulation_messages.h"
 #include "fileio/failure.h"
 
 namespace vostik {

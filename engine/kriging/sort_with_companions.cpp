@@ -1,4 +1,4 @@
-#include "engine/sort_with_companions.h"
+#include "engine/kriging/sort_with_companions.h"
 
 #include <array>
 #include <stdexcept>

@@ -1,9 +1,9 @@
-#include "engine/random_path.h"
+#include "engine/kriging/random_path.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/sort_with_companions.h"
+#include "engine/kriging/sort_with_companions.h"
 
 namespace vostik {
 

@@ -2,4 +2,4 @@
 // vector, the width every such processor has.
 #define VOSTIK_KERNEL_NAMESPACE kernel_plain
 #define VOSTIK_KERNEL_WIDTH 2
-#include "engine/elimination_kernel.inc"
+#include "engine/kriging/elimination_kernel.inc"

@@ -1,10 +1,10 @@
-#include "engine/statistics_files.h"
+#include "engine/outputs/statistics_files.h"
 
 #include <span>
 #include <stdexcept>
 
-#include "engine/field_statistics.h"
-#include "engine/fixed_width_lines.h"
+#include "engine/outputs/field_statistics.h"
+#include "engine/outputs/fixed_width_lines.h"
 #include "fileio/field_format.h"
 #include "fileio/open_file_table.h"
 #include "fileio/routine_trace.h"

@@ -1,4 +1,4 @@
-#include "engine/non_finite_report.h"
+#include "engine/outputs/non_finite_report.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/augmented_elimination.h"
+#include "engine/kriging/augmented_elimination.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,13 +1,13 @@
-#include "engine/ensemble_statistics.h"
+#include "engine/outputs/ensemble_statistics.h"
 
 #include <cstdint>
 #include <limits>
 #include <new>
 #include <stdexcept>
 
-#include "engine/field_statistics.h"
+#include "engine/outputs/field_statistics.h"
 #include "engine/memory_available.h"
-#include "engine/statistics_files.h"
+#include "engine/outputs/statistics_files.h"
 #include "fileio/failure.h"
 #include "fileio/routine_trace.h"
 

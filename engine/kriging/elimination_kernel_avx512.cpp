@@ -2,4 +2,4 @@
 // with -mavx512f, chosen at run time only where the processor has them).
 #define VOSTIK_KERNEL_NAMESPACE kernel_avx512
 #define VOSTIK_KERNEL_WIDTH 8
-#include "engine/elimination_kernel.inc"
+#include "engine/kriging/elimination_kernel.inc"

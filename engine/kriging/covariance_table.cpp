@@ -1,4 +1,4 @@
-#include "engine/covariance_table.h"
+#include "engine/kriging/covariance_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fileio/float_mode.h"
-#include "engine/sort_with_companions.h"
+#include "engine/kriging/sort_with_companions.h"
 #include "fileio/routine_trace.h"
 
 namespace vostik {

@@ -1,4 +1,4 @@
-#include "engine/packed_elimination.h"
+#include "engine/kriging/packed_elimination.h"
 
 #include <algorithm>
 #include <cmath>

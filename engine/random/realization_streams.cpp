@@ -1,9 +1,9 @@
-#include "engine/realization_streams.h"
+#include "engine/random/realization_streams.h"
 
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/minstd.h"
+#include "engine/random/minstd.h"
 
 namespace vostik {
 

@@ -1,4 +1,4 @@
-#include "engine/additive_uniform.h"
+#include "engine/random/additive_uniform.h"
 
 #include <stdexcept>
 #include <string>
