@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/example_input.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_dir.h"
 
@@ -27,26 +28,14 @@ using vostik_test::write_file;
 
 namespace {
 
-const std::string EXAMPLE = std::string(VOSTIK_SOURCE_DIR) + "/examples/basic/";
+const std::string EXAMPLE = vostik_test::EXAMPLE_DIR;
 
-// The example's inputdata.dat (a 10 x 10 x 1 grid, two realizations) with
-// some data lines (1 to 10) replaced.
+// The example's inputdata.dat on a 10 x 10 x 1 grid with two realizations,
+// with some data lines (1 to 10) replaced.
 std::string input_with(const std::vector<std::pair<int, std::string>>& changes) {
-    const std::string text = read_file(EXAMPLE + "inputdata.dat");
-    std::istringstream in(text);
-    std::string line, out;
-    int data_line = 0;
-    while (std::getline(in, line)) {
-        if (line.find('%') == std::string::npos) {
-            ++data_line;
-            if (data_line == 1) line = "        10        10         1\r";
-            if (data_line == 8) line = "         2               31415\r";
-            for (const auto& c : changes)
-                if (c.first == data_line) line = c.second + "\r";
-        }
-        out += line + "\n";
-    }
-    return out;
+    std::vector<std::pair<int, std::string>> all{{1, "        10        10         1"}};
+    all.insert(all.end(), changes.begin(), changes.end());
+    return vostik_test::example_input_with(all);
 }
 
 // The example's measurement file with its rows replaced.

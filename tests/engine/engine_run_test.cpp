@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/example_input.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_dir.h"
 
@@ -17,28 +18,10 @@ using vostik_test::write_file;
 
 namespace {
 
-const std::string EXAMPLE = std::string(VOSTIK_SOURCE_DIR) + "/examples/basic/";
+const std::string EXAMPLE = vostik_test::EXAMPLE_DIR;
 
-// The example's inputdata.dat with some data lines (1 to 10) replaced.
 std::string input_with(const std::vector<std::pair<int, std::string>>& changes) {
-    const std::string text = read_file(EXAMPLE + "inputdata.dat");
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    std::string out;
-    int data_line = 0;
-    for (auto& l : lines) {
-        if (l.find('%') == std::string::npos) {
-            ++data_line;
-            // Two realizations instead of the example's 20 keep every run short.
-            if (data_line == 8) l = "         2               31415\r";
-            for (const auto& c : changes)
-                if (c.first == data_line) l = c.second + "\r";
-        }
-        out += l + "\n";
-    }
-    return out;
+    return vostik_test::example_input_with(changes);
 }
 
 class EngineRun : public ::testing::Test {
