@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "fileio/float_mode.h"
@@ -111,6 +112,16 @@ void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& 
         tmpl.dk[static_cast<std::size_t>(t)] = dk;
         if (di == 0 && dj == 0 && dk == 0 && tmpl.zero_offset_entry < 0) tmpl.zero_offset_entry = t;
     }
+    // Offsets in the grid's cell numbering (within the grid, so 32 bits
+    // hold them: the table is no wider than the grid).
+    tmpl.cell_stride_y = grid.NX;
+    tmpl.cell_stride_z = static_cast<std::int64_t>(grid.NX) * grid.NY;
+    tmpl.cell_offset.resize(static_cast<std::size_t>(length));
+    for (std::int64_t t = 0; t < length; ++t) {
+        const auto ut = static_cast<std::size_t>(t);
+        tmpl.cell_offset[ut] = static_cast<std::int32_t>(
+            tmpl.di[ut] + tmpl.cell_stride_y * tmpl.dj[ut] + tmpl.cell_stride_z * tmpl.dk[ut]);
+    }
     tables.built = true;
 }
 
@@ -129,6 +140,10 @@ void SEARCH_SIMULATED_NODES(std::int32_t ix, std::int32_t iy, std::int32_t iz, c
     const std::int16_t* __restrict dj = tmpl.dj.data();
     const std::int16_t* __restrict dk = tmpl.dk.data();
     const std::int64_t zero = tmpl.zero_offset_entry;
+    const bool offsets_fit = tmpl.cell_stride_y == NX && tmpl.cell_stride_z == NXY &&
+                             tmpl.cell_offset.size() == static_cast<std::size_t>(length);
+    const std::int32_t* __restrict lc = tmpl.cell_offset.data();
+    const std::int64_t here = (ix - 1) + NX * (iy - 1) + NXY * (iz - 1);
 
     // A scan without branches on the data: every entry is written at the
     // next free place and kept (the count advanced) only when its cell lies
@@ -137,19 +152,31 @@ void SEARCH_SIMULATED_NODES(std::int32_t ix, std::int32_t iy, std::int32_t iz, c
     // need are mostly mispredicted.
     std::int32_t taken[NODE_SEARCH::CAPACITY + 1];
     std::int32_t found = 0;
-    for (std::int64_t t = 0; t < length; ++t) {
-        // 0-based candidate indices; outside the grid they wrap to large
-        // unsigned values.
-        const std::uint32_t cx = static_cast<std::uint32_t>(ix - 1 + di[t]);
-        const std::uint32_t cy = static_cast<std::uint32_t>(iy - 1 + dj[t]);
-        const std::uint32_t cz = static_cast<std::uint32_t>(iz - 1 + dk[t]);
-        const bool inside = (cx < nx) & (cy < ny) & (cz < nz) & (t != zero);
-        const std::int64_t c = inside ? static_cast<std::int64_t>(cx) + NX * cy + NXY * cz : 0;
-        const float v = field[c];
-        const bool take = inside & (simulated[c] != 0) & (v == v);
-        taken[found] = static_cast<std::int32_t>(t);
-        found += take ? 1 : 0;
-        if (found == max_found) break;
+    auto scan = [&](auto offsets_known) {
+        for (std::int64_t t = 0; t < length; ++t) {
+            // 0-based candidate indices; outside the grid they wrap to large
+            // unsigned values.
+            const std::uint32_t cx = static_cast<std::uint32_t>(ix - 1 + di[t]);
+            const std::uint32_t cy = static_cast<std::uint32_t>(iy - 1 + dj[t]);
+            const std::uint32_t cz = static_cast<std::uint32_t>(iz - 1 + dk[t]);
+            const bool inside = (cx < nx) & (cy < ny) & (cz < nz) & (t != zero);
+            std::int64_t c;
+            if constexpr (decltype(offsets_known)::value) {
+                c = inside ? here + lc[t] : 0;
+            } else {
+                c = inside ? static_cast<std::int64_t>(cx) + NX * cy + NXY * cz : 0;
+            }
+            const float v = field[c];
+            const bool take = inside & (simulated[c] != 0) & (v == v);
+            taken[found] = static_cast<std::int32_t>(t);
+            found += take ? 1 : 0;
+            if (found == max_found) break;
+        }
+    };
+    if (offsets_fit) {
+        scan(std::true_type{});
+    } else {
+        scan(std::false_type{});
     }
     for (std::int32_t n = 0; n < found; ++n) {
         const std::int32_t t = taken[n];

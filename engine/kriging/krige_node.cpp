@@ -7,6 +7,15 @@
 
 namespace vostik {
 
+namespace {
+
+// Eight zeros at an aligned place of a row.
+inline void clear_block(double* p) {
+    for (int k = 0; k < 8; ++k) p[k] = 0.0;
+}
+
+}  // namespace
+
 float UNCONDITIONAL_STANDARD_DEVIATION(float zero_offset_covariance) {
     return zero_offset_covariance > 0.0f ? std::sqrt(zero_offset_covariance) : 0.0f;
 }
@@ -30,15 +39,6 @@ void KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, f
     // touches the stretch of each row from its 8-aligned start to the
     // diagonal, the columns beyond n and the rows up to the next multiple of
     // four: they are cleared, so that only finite values meet there.
-    // Each stretch is one aligned block of eight written before the values
-    // (the row length is the block holding column n rounded up, so the
-    // columns beyond n lie in the last block).
-    const std::int64_t last_block = n & ~std::int64_t{7};
-    for (std::int32_t i = 0; i < n; ++i) {
-        double* r = row(i);
-        std::fill_n(r + (i & ~std::int64_t{7}), 8, 0.0);
-        std::fill_n(r + last_block, 8, 0.0);
-    }
     for (std::int64_t i = n; i < augmented_row_count(n); ++i) {
         double* r = row(i);
         std::fill(r + (i & ~std::int64_t{7}), r + ld, 0.0);
@@ -46,17 +46,24 @@ void KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, f
     if (tables.covers_grid) {
         // Every pair is a table read: the position of offset (cell j - cell i)
         // is the zero offset's position plus the difference of the two
-        // neighbours' linear offsets.
+        // neighbours' linear offsets (which fit 32 bits: the table is far
+        // smaller).
         const std::int64_t sx = table.size_x(), sxy = sx * table.size_y();
         const float* t0 = table.values.data() + table.position(0, 0, 0);
-        std::int64_t* lin = ws.linear_offsets.data();
+        std::int32_t* lin = ws.linear_offsets.data();
         for (std::int32_t j = 0; j < n; ++j) {
             const auto tj = static_cast<std::size_t>(search.entry[static_cast<std::size_t>(j)]);
-            lin[j] = tmpl.di[tj] + sx * tmpl.dj[tj] + sxy * tmpl.dk[tj];
+            lin[j] = static_cast<std::int32_t>(tmpl.di[tj] + sx * tmpl.dj[tj] + sxy * tmpl.dk[tj]);
         }
+        // Each row once: its two cleared blocks (the 8-aligned one holding
+        // the diagonal and the last one, holding column n and the columns
+        // beyond), then the values over them.
+        const std::int64_t last_block = n & ~std::int64_t{7};
         for (std::int32_t i = 0; i < n; ++i) {
             ws.values[static_cast<std::size_t>(i)] = search.value[static_cast<std::size_t>(i)];
             double* __restrict r = row(i);
+            clear_block(r + (i & ~std::int64_t{7}));
+            clear_block(r + last_block);
             const float* ti = t0 - lin[i];  // the mirror of offset i lies in the table too
             for (std::int32_t j = i; j < n; ++j) r[j] = static_cast<double>(ti[lin[j]]);
             const double rhs = static_cast<double>(t0[-lin[i]]);
@@ -64,6 +71,15 @@ void KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, f
             ws.rhs_copy[static_cast<std::size_t>(i)] = rhs;
         }
     } else {
+        // Each stretch is one aligned block of eight written before the
+        // values (the row length is the block holding column n rounded up,
+        // so the columns beyond n lie in the last block).
+        const std::int64_t last_block = n & ~std::int64_t{7};
+        for (std::int32_t i = 0; i < n; ++i) {
+            double* r = row(i);
+            std::fill_n(r + (i & ~std::int64_t{7}), 8, 0.0);
+            std::fill_n(r + last_block, 8, 0.0);
+        }
         for (std::int32_t j = 0; j < n; ++j) {
             const auto tj = static_cast<std::size_t>(search.entry[static_cast<std::size_t>(j)]);
             const std::int32_t oxj = tmpl.di[tj], oyj = tmpl.dj[tj], ozj = tmpl.dk[tj];

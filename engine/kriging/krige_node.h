@@ -25,7 +25,7 @@ struct KRIGING_WORKSPACE {
     std::array<double, MAX_EQUATIONS> weights{};
     std::array<float, MAX_EQUATIONS> values{};     // neighbour values
     float zero_offset_covariance = 0.0f;           // MAX_COVARIANCE, nugget included
-    std::array<std::int64_t, MAX_EQUATIONS> linear_offsets{};  // neighbours' table offsets
+    std::array<std::int32_t, MAX_EQUATIONS> linear_offsets{};  // neighbours' table offsets
 };
 
 // The conditional mean and standard deviation of cell (ix, iy, iz) with

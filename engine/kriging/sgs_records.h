@@ -91,6 +91,11 @@ struct COVARIANCE_TABLE {
 struct SEARCH_TEMPLATE {
     std::vector<std::int16_t> di, dj, dk;
     std::int64_t zero_offset_entry = -1;  // entry of offset (0, 0, 0), -1 if absent
+    // Each entry's offset in the cell numbering of a grid with rows of
+    // cell_stride_y cells and layers of cell_stride_z (di + cell_stride_y * dj
+    // + cell_stride_z * dk), so that the search adds instead of multiplying.
+    std::vector<std::int32_t> cell_offset;
+    std::int64_t cell_stride_y = 0, cell_stride_z = 0;
     std::int64_t length() const { return static_cast<std::int64_t>(di.size()); }
 };
 

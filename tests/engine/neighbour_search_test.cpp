@@ -64,6 +64,10 @@ TEST(SearchSimulatedNodes, SameCellsInTheSameOrderAsThePlainWalk) {
         model.SET_MATRICES(settings.search_angles.data(), settings.search_ratios.data());
         SimulationTables tables;
         BUILD_COVARIANCE_TABLE(grid, settings, model, tables);
+        // The same template without its precomputed cell offsets: the search
+        // must then work them out itself.
+        SimulationTables bare = tables;
+        bare.search_template.cell_offset.clear();
 
         std::mt19937 rng(k.nx * 100 + k.nz);
         std::uniform_real_distribution<float> u(0.0f, 1.0f);
@@ -80,16 +84,19 @@ TEST(SearchSimulatedNodes, SameCellsInTheSameOrderAsThePlainWalk) {
                     for (int iy = 1; iy <= grid.NY; ++iy)
                         for (int ix = 1; ix <= grid.NX; ++ix) {
                             const NODE_SEARCH want = plain_walk(ix, iy, iz, field.data(), flags.data(), grid, tables, max_found);
-                            NODE_SEARCH got;
-                            got.max_found = max_found;
-                            SEARCH_SIMULATED_NODES(ix, iy, iz, field.data(), flags.data(), grid, tables, got);
-                            ASSERT_EQ(got.found, want.found) << ix << "," << iy << "," << iz;
-                            for (std::size_t n = 0; n < static_cast<std::size_t>(want.found); ++n) {
-                                ASSERT_EQ(got.entry[n], want.entry[n]);
-                                ASSERT_EQ(got.x[n], want.x[n]);
-                                ASSERT_EQ(got.y[n], want.y[n]);
-                                ASSERT_EQ(got.z[n], want.z[n]);
-                                ASSERT_EQ(got.value[n], want.value[n]);
+                            for (const SimulationTables* used : {&tables, &bare}) {
+                                NODE_SEARCH got;
+                                got.max_found = max_found;
+                                SEARCH_SIMULATED_NODES(ix, iy, iz, field.data(), flags.data(), grid, *used, got);
+                                ASSERT_EQ(got.found, want.found)
+                                    << ix << "," << iy << "," << iz << (used == &bare ? " (bare)" : "");
+                                for (std::size_t n = 0; n < static_cast<std::size_t>(want.found); ++n) {
+                                    ASSERT_EQ(got.entry[n], want.entry[n]);
+                                    ASSERT_EQ(got.x[n], want.x[n]);
+                                    ASSERT_EQ(got.y[n], want.y[n]);
+                                    ASSERT_EQ(got.z[n], want.z[n]);
+                                    ASSERT_EQ(got.value[n], want.value[n]);
+                                }
                             }
                         }
             }
