@@ -16,6 +16,7 @@
 
 #include "covariance/covariance_model.h"
 #include "covariance/rotation.h"
+#include "tests/engine/run_parameters_of.h"
 #include "engine/random/additive_uniform.h"
 #include "engine/generate_fields.h"
 #include "engine/random/inverse_normal.h"
@@ -356,21 +357,6 @@ struct Reference {
 
 // ---- the generator ------------------------------------------------------
 
-InputParameters run_parameters(const Case& in) {
-    InputParameters p;
-    p.NX = in.nx, p.NY = in.ny, p.NZ = in.nz;
-    p.DX = in.dx, p.DY = in.dy, p.DZ = in.dz;
-    p.NB_MEAS = in.nb_meas;
-    p.COV_TYPE = in.cov_type;
-    p.SILL = in.sill, p.NUGGET = in.nugget, p.SHAPE_PARAM = in.shape;
-    p.a1 = in.a1, p.a2 = in.a2, p.a3 = in.a3, p.a1_lower = in.a1_lower;
-    p.theta_1 = in.t1, p.theta_2 = in.t2, p.theta_3 = in.t3;
-    p.NMC = in.nmc;
-    p.Y_SCHEME = in.y_scheme;
-    p.alpha = in.alpha;
-    return p;
-}
-
 Fields run_generator(const Case& in) {
     const int R = std::max(in.nb_meas, 1);
     const std::int64_t N = static_cast<std::int64_t>(in.nx) * in.ny * in.nz;
@@ -390,7 +376,7 @@ Fields run_generator(const Case& in) {
     quiet.console = [&out](std::string_view t) { out.singular += t == " kriging system is singular"; };
     quiet.run_log = [](std::string_view) {};
     FieldGenerator gen(minstd, quiet);
-    gen.GENERATE_FIELDS(1, in.nmc, run_parameters(in), {coords.data(), cov.data(), values.data()},
+    gen.GENERATE_FIELDS(1, in.nmc, vostik_test::run_parameters_of(in), {coords.data(), cov.data(), values.data()},
                         static_cast<std::int32_t>(N), 0, out.G.data(), out.Y.data());
     return out;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/run_parameters_of.h"
 #include "engine/kriging/covariance_table.h"
 #include "engine/generate_fields.h"
 #include "engine/kriging/krige_node.h"
@@ -390,21 +391,6 @@ struct RunInput {
     int run_seed = 48271;
 };
 
-InputParameters parameters_of(const RunInput& in) {
-    InputParameters p;
-    p.NX = in.nx, p.NY = in.ny, p.NZ = in.nz;
-    p.DX = in.dx, p.DY = in.dy, p.DZ = in.dz;
-    p.NB_MEAS = in.nb_meas;
-    p.COV_TYPE = in.cov_type;
-    p.SILL = in.sill, p.NUGGET = in.nugget, p.SHAPE_PARAM = in.shape;
-    p.a1 = in.a1, p.a2 = in.a2, p.a3 = in.a3, p.a1_lower = in.a1_lower;
-    p.theta_1 = in.t1, p.theta_2 = in.t2, p.theta_3 = in.t3;
-    p.NMC = in.nmc;
-    p.Y_SCHEME = in.y_scheme;
-    p.alpha = in.alpha;
-    return p;
-}
-
 RunResult run_fields(const RunInput& in) {
     RunResult out;
     const int R = std::max(in.nb_meas, 1);
@@ -424,7 +410,7 @@ RunResult run_fields(const RunInput& in) {
     m.console = [&](std::string_view t) { out.console.emplace_back(t); };
     m.run_log = [&](std::string_view t) { out.log.emplace_back(t); };
     FieldGenerator gen(minstd, m);
-    gen.GENERATE_FIELDS(1, in.nmc, parameters_of(in), {coords.data(), cov.data(), values.data()},
+    gen.GENERATE_FIELDS(1, in.nmc, vostik_test::run_parameters_of(in), {coords.data(), cov.data(), values.data()},
                         static_cast<std::int32_t>(N), 0, out.G.data(), out.Y.data());
     return out;
 }
@@ -460,7 +446,7 @@ TEST(GenerateFields, NoRealizationDrawsNothing) {
     in.nx = in.ny = 1;
     in.nugget = 0, in.shape = 0, in.a1 = in.a2 = in.a3 = 1;
     in.nmc = 0, in.nb_meas = 1, in.alpha = 1.0;
-    gen.GENERATE_FIELDS(1, 0, parameters_of(in), {coords, &c, &v}, 1, 0, nullptr, nullptr);
+    gen.GENERATE_FIELDS(1, 0, vostik_test::run_parameters_of(in), {coords, &c, &v}, 1, 0, nullptr, nullptr);
     EXPECT_EQ(minstd.state(), 777);
 }
 
@@ -582,7 +568,7 @@ TEST(GenerateFields, UnknownModelOrSchemeStops) {
         try {
             RunInput in;
             in.nugget = 0.1, in.shape = 0, in.cov_type = 2, in.nmc = 5, in.alpha = 1.0;
-            gen.GENERATE_FIELDS(1, 5, parameters_of(in), {c.data(), cov.data(), v.data()}, 25, 0,
+            gen.GENERATE_FIELDS(1, 5, vostik_test::run_parameters_of(in), {c.data(), cov.data(), v.data()}, 25, 0,
                                 G.data(), Y.data());
             ADD_FAILURE() << "no stop";
         } catch (const SimulationStop& e) {
@@ -609,7 +595,7 @@ TEST(GenerateFields, UnknownModelOrSchemeStops) {
         try {
             RunInput in;
             in.nugget = 0.1, in.shape = 0, in.nmc = 2, in.y_scheme = scheme, in.alpha = 1.0;
-            gen.GENERATE_FIELDS(1, 2, parameters_of(in), {c.data(), cov.data(), v.data()}, 25, 0,
+            gen.GENERATE_FIELDS(1, 2, vostik_test::run_parameters_of(in), {c.data(), cov.data(), v.data()}, 25, 0,
                                 G.data(), Y.data());
         } catch (const SimulationStop&) {
             stopped = true;
