@@ -65,7 +65,7 @@ int ENGINE_MAIN(EngineRun& run) {
     GENERATE_RUN_FIELDS(run);
     // Values that overflowed although the inputs were finite are announced,
     // not left to be found in the files.
-    REPORT_NON_FINITE_REALIZATIONS(run.G_FIELDS, run.Y_FIELDS, p.Y_SCHEME > 0);
+    report_non_finite_realizations(run.G_FIELDS, run.Y_FIELDS, p.Y_SCHEME > 0);
     WRITE_RUN_RESULTS(run, run.G_FIELDS, run.Y_FIELDS);
     // The program's top level flushes and closes every file (Debug.info among
     // them) and ends with status 0.

@@ -20,7 +20,7 @@ void APPLY_OUTPUT_OPTION_RULE(std::array<std::int32_t, 4>& o) {
 void READ_INPUT_FILE(InputParameters& p, std::string_view name) {
     fileio::RoutineScope scope("READ_INPUT_FILE", __FILE__);
     using fileio::FixedColumnReader;
-    REQUIRE_REGULAR_INPUT(name, "Nothing has been run; no file has been changed.");
+    require_regular_input(name, "Nothing has been run; no file has been changed.");
     fileio::TextFile& f = fileio::OPEN_TEXT_FILE(INPUT_UNIT, name, fileio::FileStatus::OLD);
     int data_line = 0;
     auto next = [&]() {
@@ -104,7 +104,7 @@ void READ_INPUT(InputParameters& p, const std::function<std::string()>& date_tex
     WRITE_SIZE_ESTIMATES(fileio::CONSOLE(), p);
     // A run that cannot have its memory or write its files ends here, before
     // the run log or any output is touched.
-    CHECK_RUN_RESOURCES(p, memory_available);
+    check_run_resources(p, memory_available);
     OPEN_RUN_LOG(p, date_text());
 }
 
@@ -118,7 +118,7 @@ std::string READ_DATA_LINE(fileio::TextFile& file) {
     }
 }
 
-void REQUIRE_REGULAR_INPUT(std::string_view name, std::string_view outcome) {
+void require_regular_input(std::string_view name, std::string_view outcome) {
     const std::string file(fileio::TRIM_FILE_NAME(name));
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return;

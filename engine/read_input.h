@@ -11,7 +11,7 @@ namespace vostik {
 
 // The input step of a run: READ_INPUT_FILE, then VALIDATE_INPUT (a refused
 // input stops the run before any file is touched), then the console size
-// estimates, CHECK_RUN_RESOURCES (memory from memory_available, when set,
+// estimates, check_run_resources (memory from memory_available, when set,
 // and output names; a run that cannot have them stops before any file is
 // touched) and Debug.info, opened on DEBUG_UNIT with its start stamp (from
 // date_text) and the input echo, and left open.
@@ -45,6 +45,6 @@ std::string READ_DATA_LINE(fileio::TextFile& file);
 // or never end. Throws fileio::ProgramStop with INPUT_REFUSED_STATUS, the
 // message naming the file and what it is, followed by `outcome` ("Nothing
 // has been run; ..."). A missing file is left to the opening.
-void REQUIRE_REGULAR_INPUT(std::string_view name, std::string_view outcome);
+void require_regular_input(std::string_view name, std::string_view outcome);
 
 }  // namespace vostik

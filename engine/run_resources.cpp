@@ -110,7 +110,7 @@ std::string bytes_text(WideInteger bytes) {
     return buf;
 }
 
-void CHECK_RUN_MEMORY(const RunMemory& memory, std::int64_t available) {
+void check_run_memory(const RunMemory& memory, std::int64_t available) {
     fileio::RoutineScope scope("CHECK_RUN_MEMORY", __FILE__);
     const WideInteger peak = memory.peak();
     const std::string nothing_done = "\nNothing has been run; no file has been changed.";
@@ -179,7 +179,7 @@ std::vector<std::string> run_output_names(const InputParameters& p) {
     return names;
 }
 
-void CHECK_OUTPUT_NAMES(const InputParameters& p, const std::filesystem::path& directory) {
+void check_output_names(const InputParameters& p, const std::filesystem::path& directory) {
     namespace fs = std::filesystem;
     std::string msg;
     for (const std::string& name : run_output_names(p)) {
@@ -195,11 +195,11 @@ void CHECK_OUTPUT_NAMES(const InputParameters& p, const std::filesystem::path& d
                               msg + "\nNothing has been run; no file has been changed.");
 }
 
-void CHECK_RUN_RESOURCES(const InputParameters& p,
+void check_run_resources(const InputParameters& p,
                          const std::function<std::int64_t()>& memory_available) {
     fileio::RoutineScope scope("CHECK_RUN_RESOURCES", __FILE__);
-    CHECK_OUTPUT_NAMES(p);
-    CHECK_RUN_MEMORY(run_memory_needs(p), memory_available ? memory_available() : -1);
+    check_output_names(p);
+    check_run_memory(run_memory_needs(p), memory_available ? memory_available() : -1);
 }
 
 }  // namespace vostik

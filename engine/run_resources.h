@@ -51,7 +51,7 @@ std::string bytes_text(WideInteger bytes);
 // and with error 41 ("insufficient virtual memory") when `available` is 0 or
 // more and the peak exceeds it; the detail line names what does not fit
 // ("the covariance of 90000 cells needs 32.4 GB; 21.0 GB available").
-void CHECK_RUN_MEMORY(const RunMemory& memory, std::int64_t available);
+void check_run_memory(const RunMemory& memory, std::int64_t available);
 
 // The files the run writes into the working directory (Grid.out, the
 // statistics and realization files its options ask for).
@@ -59,11 +59,11 @@ std::vector<std::string> run_output_names(const InputParameters& p);
 
 // Refuses (status INPUT_REFUSED_STATUS) a run one of whose output names is
 // a directory in `directory`: the run could not write that file.
-void CHECK_OUTPUT_NAMES(const InputParameters& p, const std::filesystem::path& directory = ".");
+void check_output_names(const InputParameters& p, const std::filesystem::path& directory = ".");
 
 // Both checks, in this order; `memory_available` may be empty (no memory
 // test, only the 64-bit count).
-void CHECK_RUN_RESOURCES(const InputParameters& p,
+void check_run_resources(const InputParameters& p,
                          const std::function<std::int64_t()>& memory_available);
 
 }  // namespace vostik

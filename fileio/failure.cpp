@@ -69,7 +69,7 @@ RunTimeError::RunTimeError(int number, int unit, std::string file, std::string d
                   ERROR_MESSAGE(number, unit, file_)),
       traceback_(ACTIVE_ROUTINES()) {}
 
-std::string VISIBLE_TEXT(std::string_view text) {
+std::string visible_text(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (const char ch : text) {
@@ -91,8 +91,8 @@ std::string VISIBLE_TEXT(std::string_view text) {
 }
 
 std::string RunTimeError::report() const {
-    std::string r = VISIBLE_TEXT(first_line_) + "\n";
-    if (!detail_.empty()) r += VISIBLE_TEXT(detail_) + "\n";
+    std::string r = visible_text(first_line_) + "\n";
+    if (!detail_.empty()) r += visible_text(detail_) + "\n";
     r += TRACEBACK_HEADER() + "\n";
     for (const auto& line : traceback_) r += line + "\n";
     return r;
@@ -142,10 +142,10 @@ int RUN_PROGRAM(std::string_view image, const std::function<int()>& body) {
     } catch (const ProgramStop& s) {
         if (!s.message().empty()) {
             if (s.to_console()) {
-                const std::string line = VISIBLE_TEXT(s.message()) + "\n";
+                const std::string line = visible_text(s.message()) + "\n";
                 CONSOLE().output().write(line);
             } else {
-                WRITE_STANDARD_ERROR(VISIBLE_TEXT(s.message()) + "\n");
+                WRITE_STANDARD_ERROR(visible_text(s.message()) + "\n");
             }
         }
         try {

@@ -123,7 +123,7 @@ void REPORT_OUTPUT_CONVERSION(int unit, std::string_view file);
 // The text with its control characters shown as escapes ("\r", "\t",
 // "\x1b"), line ends kept: what a message quotes from an input file cannot
 // move the cursor or recolour the terminal. Other bytes are kept as they are.
-std::string VISIBLE_TEXT(std::string_view text);
+std::string visible_text(std::string_view text);
 
 // Writes text to standard error at once (unbuffered).
 void WRITE_STANDARD_ERROR(std::string_view text);

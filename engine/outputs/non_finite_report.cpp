@@ -8,7 +8,7 @@
 
 namespace vostik {
 
-std::int64_t COUNT_NON_FINITE(const std::vector<double>& values) {
+std::int64_t count_non_finite(const std::vector<double>& values) {
     std::int64_t n = 0;
     for (const double v : values) n += std::isfinite(v) ? 0 : 1;
     return n;
@@ -22,7 +22,7 @@ std::string non_finite_warning(char field, std::int64_t count, std::int64_t tota
            "and the statistics of their cells are not finite either.";
 }
 
-void REPORT_NON_FINITE_REALIZATIONS(const std::vector<double>& G_FIELDS,
+void report_non_finite_realizations(const std::vector<double>& G_FIELDS,
                                     const std::vector<double>& Y_FIELDS, bool with_y) {
     fileio::RoutineScope scope("REPORT_NON_FINITE_REALIZATIONS", __FILE__);
     const struct {
@@ -32,7 +32,7 @@ void REPORT_NON_FINITE_REALIZATIONS(const std::vector<double>& G_FIELDS,
     for (const auto& f : fields) {
         if (f.values == nullptr) continue;
         const std::string line = non_finite_warning(
-            f.field, COUNT_NON_FINITE(*f.values), static_cast<std::int64_t>(f.values->size()));
+            f.field, count_non_finite(*f.values), static_cast<std::int64_t>(f.values->size()));
         if (line.empty()) continue;
         fileio::WRITE_TEXT(fileio::CONSOLE()).LITERAL(line);
         if (fileio::IS_OPEN(DEBUG_UNIT)) fileio::WRITE_TEXT(DEBUG_UNIT).LITERAL(line);

@@ -11,7 +11,7 @@
 namespace vostik {
 
 // The number of elements of `values` that are Infinity or NaN.
-std::int64_t COUNT_NON_FINITE(const std::vector<double>& values);
+std::int64_t count_non_finite(const std::vector<double>& values);
 
 // The warning line for `count` such values among `total` of the named
 // realizations ('G' or 'Y'), or an empty text when count is 0.
@@ -20,7 +20,7 @@ std::string non_finite_warning(char field, std::int64_t count, std::int64_t tota
 // Writes the warning of each field that holds such values on the console
 // and on DEBUG_UNIT (when open); writes nothing otherwise. Y_FIELDS is looked
 // at only when with_y.
-void REPORT_NON_FINITE_REALIZATIONS(const std::vector<double>& G_FIELDS,
+void report_non_finite_realizations(const std::vector<double>& G_FIELDS,
                                     const std::vector<double>& Y_FIELDS, bool with_y);
 
 }  // namespace vostik

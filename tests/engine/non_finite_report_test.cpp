@@ -14,9 +14,9 @@ using namespace vostik;
 TEST(NonFiniteReport, CountsAndAnnouncesOnlyWhatIsNotFinite) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(COUNT_NON_FINITE({}), 0);
-    EXPECT_EQ(COUNT_NON_FINITE({1.0, -2.5, 1e308, 4.9e-324}), 0);
-    EXPECT_EQ(COUNT_NON_FINITE({inf, 1.0, -inf, nan}), 3);
+    EXPECT_EQ(count_non_finite({}), 0);
+    EXPECT_EQ(count_non_finite({1.0, -2.5, 1e308, 4.9e-324}), 0);
+    EXPECT_EQ(count_non_finite({inf, 1.0, -inf, nan}), 3);
     EXPECT_EQ(non_finite_warning('G', 0, 10), "");
     EXPECT_EQ(non_finite_warning('Y', 3, 200),
               " Warning: 3 of the 200 values of the Y realizations are not finite (Infinity or "
@@ -29,9 +29,9 @@ TEST(NonFiniteReport, CountsAndAnnouncesOnlyWhatIsNotFinite) {
     const std::vector<double> y = {1.0, inf, nan, 4.0};
     testing::internal::CaptureStdout();
     // Finite fields, and a Y field that is not looked at without Y: nothing.
-    REPORT_NON_FINITE_REALIZATIONS(g, y, false);
-    REPORT_NON_FINITE_REALIZATIONS(g, g, true);
-    REPORT_NON_FINITE_REALIZATIONS(g, y, true);
+    report_non_finite_realizations(g, y, false);
+    report_non_finite_realizations(g, g, true);
+    report_non_finite_realizations(g, y, true);
     const std::string out = testing::internal::GetCapturedStdout();
     fileio::CLOSE_FILE(DEBUG_UNIT);
     EXPECT_EQ(out, non_finite_warning('Y', 2, 4) + "\n");

@@ -161,7 +161,7 @@ TEST(InterruptDeathTest, TerminationAndFileSizeLimitFlushAndEndNonZero) {
 
 // What a message quotes from an input cannot drive the terminal.
 TEST(RunProgram, ControlCharactersOfMessagesAreShownVisibly) {
-    EXPECT_EQ(VISIBLE_TEXT("a\rb\tc\x1b[2Jd\x7f\ne\xE9"), "a\\rb\\tc\\x1b[2Jd\\x7f\ne\xE9");
+    EXPECT_EQ(visible_text("a\rb\tc\x1b[2Jd\x7f\ne\xE9"), "a\\rb\\tc\\x1b[2Jd\\x7f\ne\xE9");
     testing::internal::CaptureStderr();
     RUN_PROGRAM("t", []() -> int { RAISE(64, -5, "Internal Formatted Read", "holds \"  5\r\""); });
     const std::string err = testing::internal::GetCapturedStderr();
