@@ -18,7 +18,8 @@
 //     f = a_ki * (1 / a_kk); a_ij = a_ij - f * a_kj (j = i .. n); b_i = b_i - f * b_k;
 //   if |a_nn| < tolerance, status n;
 //   x_n = b_n * (1 / a_nn); x_i = (b_i - sum) * (1 / a_ii), the sum of a_ij x_j
-//     accumulated from j = i + 1 upward starting from 0.
+//     accumulated from j = n down to i + 1, starting from 0 (the order
+//     leaves all but the last term of a row free of the unknown just found).
 // The bits of the status and of x are the same on every processor and with
 // every variant. The matrix is overwritten; after a non-zero status its
 // contents are unspecified and x is untouched.

@@ -28,7 +28,7 @@ struct System {
 // The literal algorithm, one operation after the other, 1-based as it is
 // written: step k: pivot test; for each row i > k, f = a_ki * (1 / a_kk),
 // a_ij -= f a_kj for j = i .. n, b_i -= f b_k; the last pivot test; back
-// substitution with each sum from j = i + 1 upward, starting from 0.
+// substitution with each sum from j = n down to i + 1, starting from 0.
 struct Literal {
     std::int32_t status = 0;
     std::vector<double> a, b, x;
@@ -60,7 +60,7 @@ Literal literal_solve(const System& s) {
     X(n) = B(n) * (1.0 / A(n, n));
     for (std::int32_t i = n - 1; i >= 1; --i) {
         double sum = 0.0;
-        for (std::int32_t j = i + 1; j <= n; ++j) sum = sum + A(i, j) * X(j);
+        for (std::int32_t j = n; j >= i + 1; --j) sum = sum + A(i, j) * X(j);
         X(i) = (B(i) - sum) * (1.0 / A(i, i));
     }
     return r;

@@ -138,7 +138,7 @@ struct Reference {
         x[static_cast<std::size_t>(n - 1)] = b[static_cast<std::size_t>(n - 1)] * (1.0 / A(n, n));
         for (int i = n - 1; i >= 1; --i) {
             double s = 0;
-            for (int j = i + 1; j <= n; ++j) s += A(i, j) * x[static_cast<std::size_t>(j - 1)];
+            for (int j = n; j >= i + 1; --j) s += A(i, j) * x[static_cast<std::size_t>(j - 1)];
             x[static_cast<std::size_t>(i - 1)] = (b[static_cast<std::size_t>(i - 1)] - s) * (1.0 / A(i, i));
         }
         return 0;
