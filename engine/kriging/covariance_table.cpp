@@ -1,7 +1,10 @@
 #include "engine/kriging/covariance_table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
@@ -20,7 +23,12 @@ namespace {
 constexpr std::int64_t POSITION_STRIDE_Y = 501;
 constexpr std::int64_t POSITION_STRIDE_Z = 150801;
 
+std::atomic<bool> margin_allowed{true};
+
 }  // namespace
+
+void set_search_margin_allowed(bool allowed) { margin_allowed.store(allowed); }
+bool search_margin_allowed() { return margin_allowed.load(); }
 
 void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& settings,
                             SgsModel& model, SimulationTables& tables) {
@@ -122,6 +130,37 @@ void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& 
         tmpl.cell_offset[ut] = static_cast<std::int32_t>(
             tmpl.di[ut] + tmpl.cell_stride_y * tmpl.dj[ut] + tmpl.cell_stride_z * tmpl.dk[ut]);
     }
+    tmpl.halo = HALO_LAYOUT{};
+    tmpl.halo_offset.clear();
+    if (length > 0 && grid.N > 0 && search_margin_allowed()) {
+        // The margin as wide as the template reaches, where it costs little
+        // memory beside the grid's own arrays.
+        HALO_LAYOUT halo;
+        for (std::int64_t t = 0; t < length; ++t) {
+            const auto ut = static_cast<std::size_t>(t);
+            halo.mx = std::max<std::int32_t>(halo.mx, std::abs(tmpl.di[ut]));
+            halo.my = std::max<std::int32_t>(halo.my, std::abs(tmpl.dj[ut]));
+            halo.mz = std::max<std::int32_t>(halo.mz, std::abs(tmpl.dk[ut]));
+        }
+        const std::int64_t wx = grid.NX + 2 * std::int64_t{halo.mx};
+        const std::int64_t wy = grid.NY + 2 * std::int64_t{halo.my};
+        const std::int64_t wz = grid.NZ + 2 * std::int64_t{halo.mz};
+        halo.stride_y = wx;
+        halo.stride_z = wx * wy;
+        halo.cells = wx * wy * wz;
+        const std::int64_t cells = grid.N;
+        if (halo.cells - cells <= halo_cell_allowance(cells) &&
+            halo.cells <= std::numeric_limits<std::int32_t>::max()) {
+            halo.used = true;
+            tmpl.halo = halo;
+            tmpl.halo_offset.resize(static_cast<std::size_t>(length));
+            for (std::int64_t t = 0; t < length; ++t) {
+                const auto ut = static_cast<std::size_t>(t);
+                tmpl.halo_offset[ut] = static_cast<std::int32_t>(
+                    tmpl.di[ut] + halo.stride_y * tmpl.dj[ut] + halo.stride_z * tmpl.dk[ut]);
+            }
+        }
+    }
     tables.built = true;
 }
 
@@ -187,6 +226,54 @@ void SEARCH_SIMULATED_NODES(std::int32_t ix, std::int32_t iy, std::int32_t iz, c
         search.y[static_cast<std::size_t>(n)] = grid.centre_y(cy);
         search.z[static_cast<std::size_t>(n)] = grid.centre_z(cz);
         search.value[static_cast<std::size_t>(n)] = field[c];
+    }
+    search.found = found;
+}
+
+void search_simulated_halo(std::int32_t ix, std::int32_t iy, std::int32_t iz, const float* field,
+                           const std::uint8_t* simulated, const GRID_DEFINITION& grid,
+                           const SimulationTables& tables, NODE_SEARCH& search) {
+    search.found = 0;
+    const SEARCH_TEMPLATE& tmpl = tables.search_template;
+    const std::int32_t max_found = std::min(search.max_found, NODE_SEARCH::CAPACITY);
+    if (max_found <= 0) return;
+    const std::int64_t length = tmpl.length();
+    const std::int32_t* __restrict offset = tmpl.halo_offset.data();
+    const std::int64_t here = tmpl.halo.index(ix, iy, iz);
+    const float* __restrict f = field + here;
+    const std::uint8_t* __restrict s = simulated + here;
+
+    // As in SEARCH_SIMULATED_NODES, every entry is written at the next free
+    // place and kept only when its cell is simulated and holds a number; the
+    // margin is never simulated, so no entry needs a test of the bounds. The
+    // zero offset is skipped by scanning around it.
+    std::int32_t taken[NODE_SEARCH::CAPACITY + 1];
+    std::int32_t found = 0;
+    auto scan = [&](std::int64_t from, std::int64_t to) {
+        for (std::int64_t t = from; t < to; ++t) {
+            const std::int64_t c = offset[t];
+            const float v = f[c];
+            const bool take = (s[c] != 0) & (v == v);
+            taken[found] = static_cast<std::int32_t>(t);
+            found += take ? 1 : 0;
+            if (found == max_found) return;
+        }
+    };
+    const std::int64_t zero = tmpl.zero_offset_entry;
+    if (zero >= 0) {
+        scan(0, zero);
+        if (found < max_found) scan(zero + 1, length);
+    } else {
+        scan(0, length);
+    }
+    for (std::int32_t n = 0; n < found; ++n) {
+        const auto t = static_cast<std::size_t>(taken[n]);
+        const std::int32_t cx = ix + tmpl.di[t], cy = iy + tmpl.dj[t], cz = iz + tmpl.dk[t];
+        search.entry[static_cast<std::size_t>(n)] = taken[n];
+        search.x[static_cast<std::size_t>(n)] = grid.centre_x(cx);
+        search.y[static_cast<std::size_t>(n)] = grid.centre_y(cy);
+        search.z[static_cast<std::size_t>(n)] = grid.centre_z(cz);
+        search.value[static_cast<std::size_t>(n)] = f[offset[t]];
     }
     search.found = found;
 }

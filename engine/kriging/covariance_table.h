@@ -25,7 +25,9 @@ struct SimulationTables {
 // at most the squared search radius) by decreasing covariance, ties of
 // covariance broken towards the nearer offset in the search metric where
 // single precision keeps the distance term. `model` must have both rotation
-// matrices set; its MAX_COVARIANCE field is refreshed.
+// matrices set; its MAX_COVARIANCE field is refreshed. Where the margin the
+// template reaches costs at most halo_cell_allowance cells, the template's
+// halo layout is set up for search_simulated_halo.
 void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& settings,
                             SgsModel& model, SimulationTables& tables);
 
@@ -36,5 +38,18 @@ void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& 
 void SEARCH_SIMULATED_NODES(std::int32_t ix, std::int32_t iy, std::int32_t iz, const float* field,
                             const std::uint8_t* simulated, const GRID_DEFINITION& grid,
                             const SimulationTables& tables, NODE_SEARCH& search);
+
+// Whether BUILD_COVARIANCE_TABLE may set up the template's margin: on unless
+// turned off, which tests and benchmarks do to run the search on the grid
+// itself. Not to be changed while tables are being built.
+void set_search_margin_allowed(bool allowed);
+bool search_margin_allowed();
+
+// The same search over `field` and `simulated` held in the template's
+// widened grid (tables.search_template.halo, which must be in use), whose
+// margin is never simulated: the same cells in the same order.
+void search_simulated_halo(std::int32_t ix, std::int32_t iy, std::int32_t iz, const float* field,
+                           const std::uint8_t* simulated, const GRID_DEFINITION& grid,
+                           const SimulationTables& tables, NODE_SEARCH& search);
 
 }  // namespace vostik

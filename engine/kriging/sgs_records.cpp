@@ -1,5 +1,6 @@
 #include "engine/kriging/sgs_records.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -44,6 +45,10 @@ void CELL_INDEX(std::int32_t n, float origin, float size, float x, std::int32_t&
         index = static_cast<std::int32_t>(a);
         inside = true;
     }
+}
+
+std::int64_t halo_cell_allowance(std::int64_t cells) {
+    return std::max<std::int64_t>(cells / 4, std::int64_t{1} << 20);
 }
 
 }  // namespace vostik

@@ -88,6 +88,24 @@ struct COVARIANCE_TABLE {
 
 // The offsets inside the search ellipsoid, most correlated first. Entry t
 // (from 0 here) is the cell offset (di[t], dj[t], dk[t]).
+// A copy of the grid inside a margin of cells that are never simulated, as
+// wide as the search template reaches along each axis: a search over such a
+// copy needs no test of the grid's bounds. Cell (ix, iy, iz) of the grid is
+// at index(ix, iy, iz) of the widened grid.
+struct HALO_LAYOUT {
+    bool used = false;                        // false: the search works on the grid itself
+    std::int32_t mx = 0, my = 0, mz = 0;      // margin widths
+    std::int64_t stride_y = 0, stride_z = 0;  // row and layer lengths of the widened grid
+    std::int64_t cells = 0;                   // cells of the widened grid
+    std::int64_t index(std::int32_t ix, std::int32_t iy, std::int32_t iz) const {
+        return (ix - 1 + mx) + stride_y * (iy - 1 + my) + stride_z * (iz - 1 + mz);
+    }
+};
+
+// The most cells a margin may add to a grid of `cells` cells: a quarter of
+// the grid, or 2^20 cells (5 MiB of field and flags) where that is more.
+std::int64_t halo_cell_allowance(std::int64_t cells);
+
 struct SEARCH_TEMPLATE {
     std::vector<std::int16_t> di, dj, dk;
     std::int64_t zero_offset_entry = -1;  // entry of offset (0, 0, 0), -1 if absent
@@ -96,6 +114,10 @@ struct SEARCH_TEMPLATE {
     // + cell_stride_z * dk), so that the search adds instead of multiplying.
     std::vector<std::int32_t> cell_offset;
     std::int64_t cell_stride_y = 0, cell_stride_z = 0;
+    // The margin the simulation keeps around its field, and each entry's
+    // offset in the widened grid (empty when no margin is used).
+    HALO_LAYOUT halo;
+    std::vector<std::int32_t> halo_offset;
     std::int64_t length() const { return static_cast<std::int64_t>(di.size()); }
 };
 

@@ -1,5 +1,6 @@
 // The neighbour search against the plain walk of the template it must
-// reproduce: the same cells in the same order, whatever the fill of the grid.
+// reproduce: the same cells in the same order, whatever the fill of the grid,
+// on the grid itself and inside the template's margin.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,17 +80,36 @@ TEST(SearchSimulatedNodes, SameCellsInTheSameOrderAsThePlainWalk) {
                 flags[c] = u(rng) < density ? static_cast<std::uint8_t>(1 + (c % 3)) : 0;
                 field[c] = u(rng) < 0.05f ? std::nanf("") : u(rng) * 4.0f - 2.0f;
             }
+            // The same data inside the template's margin, which holds values
+            // and flags that must never be taken.
+            const HALO_LAYOUT& halo = tables.search_template.halo;
+            ASSERT_TRUE(halo.used) << k.nx << "x" << k.ny << "x" << k.nz;
+            std::vector<float> wide_field(static_cast<std::size_t>(halo.cells), 1.0f);
+            std::vector<std::uint8_t> wide_flags(static_cast<std::size_t>(halo.cells), 0);
+            for (int iz = 1; iz <= grid.NZ; ++iz)
+                for (int iy = 1; iy <= grid.NY; ++iy)
+                    for (int ix = 1; ix <= grid.NX; ++ix) {
+                        const auto c = static_cast<std::size_t>(grid.cell_number(ix, iy, iz) - 1);
+                        const auto w = static_cast<std::size_t>(halo.index(ix, iy, iz));
+                        wide_field[w] = field[c];
+                        wide_flags[w] = flags[c];
+                    }
             for (std::int32_t max_found : {100, 7, 1, 0}) {
                 for (int iz = 1; iz <= grid.NZ; ++iz)
                     for (int iy = 1; iy <= grid.NY; ++iy)
                         for (int ix = 1; ix <= grid.NX; ++ix) {
                             const NODE_SEARCH want = plain_walk(ix, iy, iz, field.data(), flags.data(), grid, tables, max_found);
-                            for (const SimulationTables* used : {&tables, &bare}) {
+                            for (int way = 0; way < 3; ++way) {
                                 NODE_SEARCH got;
                                 got.max_found = max_found;
-                                SEARCH_SIMULATED_NODES(ix, iy, iz, field.data(), flags.data(), grid, *used, got);
+                                if (way == 2) {
+                                    search_simulated_halo(ix, iy, iz, wide_field.data(), wide_flags.data(), grid, tables, got);
+                                } else {
+                                    SEARCH_SIMULATED_NODES(ix, iy, iz, field.data(), flags.data(), grid,
+                                                           way == 0 ? tables : bare, got);
+                                }
                                 ASSERT_EQ(got.found, want.found)
-                                    << ix << "," << iy << "," << iz << (used == &bare ? " (bare)" : "");
+                                    << ix << "," << iy << "," << iz << (way == 1 ? " (bare)" : way == 2 ? " (margin)" : "");
                                 for (std::size_t n = 0; n < static_cast<std::size_t>(want.found); ++n) {
                                     ASSERT_EQ(got.entry[n], want.entry[n]);
                                     ASSERT_EQ(got.x[n], want.x[n]);

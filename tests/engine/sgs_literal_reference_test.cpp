@@ -18,6 +18,7 @@
 #include "covariance/rotation.h"
 #include "tests/engine/run_parameters_of.h"
 #include "engine/random/additive_uniform.h"
+#include "engine/kriging/covariance_table.h"
 #include "engine/generate_fields.h"
 #include "engine/random/inverse_normal.h"
 #include "engine/random/minstd.h"
@@ -408,23 +409,30 @@ TEST_P(LiteralReference, GeneratorMatchesBitForBit) {
     const Case& c = GetParam();
     Reference ref(c);
     const Fields want = ref.run();
-    const Fields got = run_generator(c);
-    ASSERT_EQ(want.G.size(), got.G.size());
-    std::int64_t g_diff = 0, y_diff = 0, first = -1;
-    for (std::size_t i = 0; i < want.G.size(); ++i) {
-        if (std::memcmp(&want.G[i], &got.G[i], sizeof(double)) != 0) {
-            if (first < 0) first = static_cast<std::int64_t>(i);
-            ++g_diff;
+    // The generator with its field inside the search template's margin and
+    // on the grid itself.
+    for (bool margin : {true, false}) {
+        SCOPED_TRACE(margin ? "field inside the template's margin" : "field on the grid itself");
+        set_search_margin_allowed(margin);
+        const Fields got = run_generator(c);
+        set_search_margin_allowed(true);
+        ASSERT_EQ(want.G.size(), got.G.size());
+        std::int64_t g_diff = 0, y_diff = 0, first = -1;
+        for (std::size_t i = 0; i < want.G.size(); ++i) {
+            if (std::memcmp(&want.G[i], &got.G[i], sizeof(double)) != 0) {
+                if (first < 0) first = static_cast<std::int64_t>(i);
+                ++g_diff;
+            }
+            if (std::memcmp(&want.Y[i], &got.Y[i], sizeof(double)) != 0) ++y_diff;
         }
-        if (std::memcmp(&want.Y[i], &got.Y[i], sizeof(double)) != 0) ++y_diff;
-    }
-    EXPECT_EQ(g_diff, 0) << "first differing G element " << first << ": "
-                         << (first >= 0 ? want.G[static_cast<std::size_t>(first)] : 0) << " vs "
-                         << (first >= 0 ? got.G[static_cast<std::size_t>(first)] : 0);
-    EXPECT_EQ(y_diff, 0);
-    EXPECT_EQ(want.singular, got.singular);
-    if (c.name == "gaussian_singular_systems") {
-        EXPECT_GT(got.singular, 0);
+        EXPECT_EQ(g_diff, 0) << "first differing G element " << first << ": "
+                             << (first >= 0 ? want.G[static_cast<std::size_t>(first)] : 0) << " vs "
+                             << (first >= 0 ? got.G[static_cast<std::size_t>(first)] : 0);
+        EXPECT_EQ(y_diff, 0);
+        EXPECT_EQ(want.singular, got.singular);
+        if (c.name == "gaussian_singular_systems") {
+            EXPECT_GT(got.singular, 0);
+        }
     }
 }
 
