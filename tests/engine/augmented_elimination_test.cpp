@@ -340,3 +340,41 @@ TEST_F(AugmentedElimination, LanesGiveEachSystemItsLiteralBits) {
     }
     EXPECT_GE(systems, 600);
 }
+
+// The system read from a covariance table, every size from 1 to 100 with
+// offsets scattered over the table, NaN and signed zeros among the values:
+// every variant writes the literal widened values into the upper triangle,
+// column n and the copy of the right-hand side, and nothing left of the
+// diagonal or beyond column n.
+TEST_F(AugmentedElimination, SystemFromTheTableIsTheTableWidened) {
+    std::mt19937 rng(77);
+    const std::int32_t half = 600;  // the table holds offsets -half .. half
+    std::vector<float> table(2 * half + 1);
+    std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+    for (float& t : table) t = value(rng);
+    table[3] = std::nanf(""), table[10] = -0.0f, table[11] = 0.0f, table[900] = 1e-40f;
+    const float* zero = table.data() + half;
+    std::uniform_int_distribution<std::int32_t> offset(-half / 2, half / 2);
+    for (std::int32_t n = 1; n <= 100; ++n) {
+        std::vector<std::int32_t> lin(static_cast<std::size_t>(n));
+        for (auto& l : lin) l = offset(rng);
+        const std::int64_t ld = vostik::augmented_row_length(n);
+        const auto size = static_cast<std::size_t>(vostik::augmented_row_count(n) * ld);
+        std::vector<double> want(size, -5.0), want_rhs(static_cast<std::size_t>(n));
+        for (std::int32_t i = 0; i < n; ++i) {
+            for (std::int32_t j = i; j < n; ++j) want[i * ld + j] = static_cast<double>(zero[lin[j] - lin[i]]);
+            want[i * ld + n] = want_rhs[i] = static_cast<double>(zero[-lin[i]]);
+        }
+        for (auto v : available_variants()) {
+            vostik::set_elimination_variant(v);
+            vostik::AugmentedStorage storage(n);
+            double* a = storage.data();
+            std::fill(a, a + size, -5.0);
+            std::vector<double> rhs(static_cast<std::size_t>(n));
+            vostik::fill_system_from_table(n, ld, a, zero, lin.data(), rhs.data());
+            const std::string where = "n = " + std::to_string(n) + ", " + vostik::elimination_variant_name(v);
+            EXPECT_TRUE(same_bits(std::vector<double>(a, a + size), want)) << where;
+            EXPECT_TRUE(same_bits(rhs, want_rhs)) << where;
+        }
+    }
+}
