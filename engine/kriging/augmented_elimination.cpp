@@ -10,8 +10,7 @@ namespace vostik {
 // One solver per instruction set, each compiled from the same source.
 #define VOSTIK_KERNEL_DECLARATIONS                                                           \
     std::int32_t solve_augmented(std::int32_t, std::int64_t, double*, double*, double);     \
-    void solve_lanes(std::int32_t, const std::int32_t*, double*, double*, double, std::int32_t*); \
-    void fill_table_rows(std::int32_t, std::int64_t, double*, const float*, const std::int32_t*, double*);
+    void solve_lanes(std::int32_t, const std::int32_t*, double*, double*, double, std::int32_t*);
 namespace kernel_plain {
 VOSTIK_KERNEL_DECLARATIONS
 }
@@ -29,7 +28,6 @@ namespace {
 
 using SolveFunction = std::int32_t (*)(std::int32_t, std::int64_t, double*, double*, double);
 using LanesFunction = void (*)(std::int32_t, const std::int32_t*, double*, double*, double, std::int32_t*);
-using FillFunction = void (*)(std::int32_t, std::int64_t, double*, const float*, const std::int32_t*, double*);
 
 SolveFunction function_of(EliminationVariant v) {
 #if defined(VOSTIK_X86_KERNELS)
@@ -49,15 +47,6 @@ LanesFunction lanes_function_of(EliminationVariant v) {
     return kernel_plain::solve_lanes;
 }
 
-FillFunction fill_function_of(EliminationVariant v) {
-#if defined(VOSTIK_X86_KERNELS)
-    if (v == EliminationVariant::avx512) return kernel_avx512::fill_table_rows;
-    if (v == EliminationVariant::avx2) return kernel_avx2::fill_table_rows;
-#endif
-    (void)v;
-    return kernel_plain::fill_table_rows;
-}
-
 EliminationVariant best_variant() {
 #if defined(VOSTIK_X86_KERNELS)
     __builtin_cpu_init();
@@ -71,12 +60,10 @@ struct Chosen {
     std::atomic<EliminationVariant> variant;
     std::atomic<SolveFunction> solve;
     std::atomic<LanesFunction> lanes;
-    std::atomic<FillFunction> fill;
     Chosen()
         : variant(best_variant()),
           solve(function_of(variant.load())),
-          lanes(lanes_function_of(variant.load())),
-          fill(fill_function_of(variant.load())) {}
+          lanes(lanes_function_of(variant.load())) {}
 };
 
 Chosen& chosen() {
@@ -127,11 +114,6 @@ void solve_lane_systems(std::int32_t n, const std::int32_t* sizes, double* a, do
     chosen().lanes.load(std::memory_order_relaxed)(n, sizes, a, x, tolerance, status);
 }
 
-void fill_system_from_table(std::int32_t n, std::int64_t ld, double* a, const float* zero_offset,
-                            const std::int32_t* linear_offsets, double* rhs_copy) {
-    chosen().fill.load(std::memory_order_relaxed)(n, ld, a, zero_offset, linear_offsets, rhs_copy);
-}
-
 bool elimination_variant_available(EliminationVariant variant) {
     switch (variant) {
         case EliminationVariant::plain: return true;
@@ -157,7 +139,6 @@ void set_elimination_variant(EliminationVariant variant) {
     chosen().variant.store(variant);
     chosen().solve.store(function_of(variant));
     chosen().lanes.store(lanes_function_of(variant));
-    chosen().fill.store(fill_function_of(variant));
 }
 
 const char* elimination_variant_name(EliminationVariant variant) {

@@ -76,16 +76,6 @@ inline std::int64_t lane_systems_size(std::int32_t n) {
 void solve_lane_systems(std::int32_t n, const std::int32_t* sizes, double* a, double* x,
                         double tolerance, std::int32_t* status);
 
-// The system of n neighbours read from a covariance table whose zero
-// offset is at `zero_offset`, neighbour i at linear table offset
-// linear_offsets[i] from the target: row i of `a` (row length ld) gets, in
-// columns i .. n - 1, the covariance at offset linear_offsets[j] -
-// linear_offsets[i] and, in column n and in rhs_copy[i], the one at
-// -linear_offsets[i], each widened to double. Every offset must lie in the
-// table.
-void fill_system_from_table(std::int32_t n, std::int64_t ld, double* a, const float* zero_offset,
-                            const std::int32_t* linear_offsets, double* rhs_copy);
-
 // The compiled variants of the solver. The widest one the processor offers
 // is chosen when the program loads; tests and benchmarks may force another.
 enum class EliminationVariant { plain, avx2, avx512 };

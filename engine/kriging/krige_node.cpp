@@ -64,9 +64,12 @@ void KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, f
             double* __restrict r = row(i);
             clear_block(r + (i & ~std::int64_t{7}));
             clear_block(r + last_block);
+            const float* ti = t0 - lin[i];  // the mirror of offset i lies in the table too
+            for (std::int32_t j = i; j < n; ++j) r[j] = static_cast<double>(ti[lin[j]]);
+            const double rhs = static_cast<double>(t0[-lin[i]]);
+            r[n] = rhs;
+            ws.rhs_copy[static_cast<std::size_t>(i)] = rhs;
         }
-        // (The mirror of each offset lies in the table too.)
-        fill_system_from_table(n, ld, a, t0, lin, ws.rhs_copy.data());
     } else {
         // Each stretch is one aligned block of eight written before the
         // values (the row length is the block holding column n rounded up,
