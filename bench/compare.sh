@@ -11,7 +11,8 @@
 #     default) on all cores: vostik with one thread per core against gstat
 #     with one R worker per core, gstat once with Debian's OpenBLAS and once
 #     with the reference BLAS (both installed from Debian's packages; the
-#     library each run loaded is printed);
+#     library each run loaded is printed), and vostik's microseconds per cell
+#     and realization on all cores;
 #  2. one thread, microseconds per cell and realization at about 16, 32, 64
 #     and 100 neighbours (the search disc of radius 6 a1 holding 20, 36, 68
 #     and more than 100 cells, the lattice counts nearest; gstat gets the
@@ -240,16 +241,18 @@ def fmt(seconds):
 cells = nx * ny
 blases = [] if skip_gstat else [("OpenBLAS", openblas_dir), ("reference BLAS", refblas_dir)]
 
-# 1. Wall time of an ensemble on all cores.
+# 1. Wall time of an ensemble on all cores, and vostik's microseconds per
+# cell and realization on all cores (the start-up, table and thread start
+# included, so the figure falls as the ensemble grows).
 print(f"\n1. Wall time of an ensemble on {threads} cores: grid {nx} x {ny} x 1, exponential covariance "
       f"of range 4 cells, sill 1, nugget 0.001, at most 100 neighbours; median of {runs} runs")
-header = f"{'realizations':>12s}{'vostik':>12s}"
+header = f"{'realizations':>12s}{'vostik':>12s}{'us/cell':>10s}"
 for name, _ in blases:
     header += f"{'gstat, ' + name:>24s}{'gstat/vostik':>14s}"
 print(header)
 for K in Ks:
     e = median([run_engine(nx, ny, K, threads)[0] for _ in range(runs)])
-    line = f"{K:12d}{fmt(e):>12s}"
+    line = f"{K:12d}{fmt(e):>12s}{e / (cells * K) * 1e6:10.2f}"
     for name, blas_dir in blases:
         g = median([run_gstat(nx, ny, K, threads, blas_dir)[0] for _ in range(runs)])
         line += f"{fmt(g):>24s}{g / e:14.2f}"
