@@ -76,8 +76,8 @@ RunMemory run_memory_needs(const InputParameters& p) {
                                 " offsets)",
                             entries * TABLE_ENTRY_BYTES});
     // The field and its flags may lie inside a margin of up to
-    // halo_cell_allowance cells (a quarter of the grid, at least 2^20).
-    const WideInteger margin = cells > 0 ? std::max<WideInteger>(cells / 4, WideInteger{1} << 20) : 0;
+    // halo_cell_allowance cells (an eighth of the grid, at least 2^20).
+    const WideInteger margin = cells > 0 ? std::max<WideInteger>(cells / 8, WideInteger{1} << 20) : 0;
     m.generation.push_back({"the working arrays of the simulation (" + cells_text + ")",
                             cells * SIMULATION_CELL_BYTES + margin * (4 + 1), true});
 

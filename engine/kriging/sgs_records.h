@@ -102,7 +102,7 @@ struct HALO_LAYOUT {
     }
 };
 
-// The most cells a margin may add to a grid of `cells` cells: a quarter of
+// The most cells a margin may add to a grid of `cells` cells: an eighth of
 // the grid, or 2^20 cells (5 MiB of field and flags) where that is more.
 std::int64_t halo_cell_allowance(std::int64_t cells);
 
