@@ -130,18 +130,26 @@ void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& 
         tmpl.cell_offset[ut] = static_cast<std::int32_t>(
             tmpl.di[ut] + tmpl.cell_stride_y * tmpl.dj[ut] + tmpl.cell_stride_z * tmpl.dk[ut]);
     }
+    // How far the template reaches along each axis.
+    HALO_LAYOUT halo;
+    for (std::int64_t t = 0; t < length; ++t) {
+        const auto ut = static_cast<std::size_t>(t);
+        halo.mx = std::max<std::int32_t>(halo.mx, std::abs(tmpl.di[ut]));
+        halo.my = std::max<std::int32_t>(halo.my, std::abs(tmpl.dj[ut]));
+        halo.mz = std::max<std::int32_t>(halo.mz, std::abs(tmpl.dk[ut]));
+    }
+    // Two neighbours of one target lie at most twice the reach apart, and no
+    // farther apart than the grid is long.
+    auto pairs_fit = [](std::int32_t cells, std::int32_t reach, std::int32_t half) {
+        return std::min<std::int64_t>(std::int64_t{cells} - 1, 2 * std::int64_t{reach}) <= half;
+    };
+    tables.neighbour_pairs_in_table =
+        pairs_fit(grid.NX, halo.mx, hx) && pairs_fit(grid.NY, halo.my, hy) && pairs_fit(grid.NZ, halo.mz, hz);
     tmpl.halo = HALO_LAYOUT{};
     tmpl.halo_offset.clear();
     if (length > 0 && grid.N > 0 && search_margin_allowed()) {
         // The margin as wide as the template reaches, where it costs little
         // memory beside the grid's own arrays.
-        HALO_LAYOUT halo;
-        for (std::int64_t t = 0; t < length; ++t) {
-            const auto ut = static_cast<std::size_t>(t);
-            halo.mx = std::max<std::int32_t>(halo.mx, std::abs(tmpl.di[ut]));
-            halo.my = std::max<std::int32_t>(halo.my, std::abs(tmpl.dj[ut]));
-            halo.mz = std::max<std::int32_t>(halo.mz, std::abs(tmpl.dk[ut]));
-        }
         const std::int64_t wx = grid.NX + 2 * std::int64_t{halo.mx};
         const std::int64_t wy = grid.NY + 2 * std::int64_t{halo.my};
         const std::int64_t wz = grid.NZ + 2 * std::int64_t{halo.mz};

@@ -43,7 +43,7 @@ void KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, f
         double* r = row(i);
         std::fill(r + (i & ~std::int64_t{7}), r + ld, 0.0);
     }
-    if (tables.covers_grid) {
+    if (tables.neighbour_pairs_in_table) {
         // Every pair is a table read: the position of offset (cell j - cell i)
         // is the zero offset's position plus the difference of the two
         // neighbours' linear offsets (which fit 32 bits: the table is far

@@ -392,6 +392,10 @@ std::vector<Case> cases() {
          {0, 0, 0, 0.7, 0}, 0, 1.5, 777},
         {"matern_wide_x_far_neighbours", 260, 2, 1, 1.0, 1.0, 1.0, 5, 1.0, 0.01, 1.5, 60.0, 60.0, 60.0, 0, 0, 0, 0, 1,
          0, {0, 0, 0, 0, 0}, 0, 1.5, 99},
+        // Longer than the table along x, but the search reaches less than
+        // half the table: every neighbour pair is still read from the table.
+        {"exponential_long_x_pairs_in_table", 300, 3, 1, 1.0, 1.0, 1.0, 1, 1.0, 0.01, 0.5, 2.5, 2.5, 2.5, 0, 0, 0, 0,
+         2, 0, {0, 0, 0, 0, 0}, 0, 1.5, 4242},
         {"gaussian_singular_systems", 7, 6, 1, 1.0, 1.0, 1.0, 4, 1.0, 0.0, 0.5, 6.0, 6.0, 6.0, 0, 0, 0, 0, 2, 0,
          {0, 0, 0, 0, 0}, 0, 1.5, 31},
         // Out of the grid, on a cell boundary, and two at equal distance from one centre.
