@@ -239,8 +239,8 @@ void SEARCH_SIMULATED_NODES(std::int32_t ix, std::int32_t iy, std::int32_t iz, c
 }
 
 void search_simulated_halo(std::int32_t ix, std::int32_t iy, std::int32_t iz, const float* field,
-                           const std::uint8_t* simulated, const GRID_DEFINITION& grid,
-                           const SimulationTables& tables, NODE_SEARCH& search) {
+                           const GRID_DEFINITION& grid, const SimulationTables& tables,
+                           NODE_SEARCH& search) {
     search.found = 0;
     const SEARCH_TEMPLATE& tmpl = tables.search_template;
     const std::int32_t max_found = std::min(search.max_found, NODE_SEARCH::CAPACITY);
@@ -249,19 +249,19 @@ void search_simulated_halo(std::int32_t ix, std::int32_t iy, std::int32_t iz, co
     const std::int32_t* __restrict offset = tmpl.halo_offset.data();
     const std::int64_t here = tmpl.halo.index(ix, iy, iz);
     const float* __restrict f = field + here;
-    const std::uint8_t* __restrict s = simulated + here;
 
     // As in SEARCH_SIMULATED_NODES, every entry is written at the next free
-    // place and kept only when its cell is simulated and holds a number; the
-    // margin is never simulated, so no entry needs a test of the bounds. The
-    // zero offset is skipped by scanning around it.
+    // place and kept only when its cell holds a number (every cell not
+    // simulated holds not-a-number, the margin too), so no entry needs a test
+    // of the bounds or a second array. The zero offset is skipped by scanning
+    // around it.
     std::int32_t taken[NODE_SEARCH::CAPACITY + 1];
     std::int32_t found = 0;
     auto scan = [&](std::int64_t from, std::int64_t to) {
         for (std::int64_t t = from; t < to; ++t) {
             const std::int64_t c = offset[t];
             const float v = f[c];
-            const bool take = (s[c] != 0) & (v == v);
+            const bool take = v == v;
             taken[found] = static_cast<std::int32_t>(t);
             found += take ? 1 : 0;
             if (found == max_found) return;

@@ -49,11 +49,12 @@ void SEARCH_SIMULATED_NODES(std::int32_t ix, std::int32_t iy, std::int32_t iz, c
 void set_search_margin_allowed(bool allowed);
 bool search_margin_allowed();
 
-// The same search over `field` and `simulated` held in the template's
-// widened grid (tables.search_template.halo, which must be in use), whose
-// margin is never simulated: the same cells in the same order.
+// The same search over `field` held in the template's widened grid
+// (tables.search_template.halo, which must be in use), in which every cell
+// not simulated, the margin included, holds not-a-number: the same cells in
+// the same order as SEARCH_SIMULATED_NODES finds with the simulated flags.
 void search_simulated_halo(std::int32_t ix, std::int32_t iy, std::int32_t iz, const float* field,
-                           const std::uint8_t* simulated, const GRID_DEFINITION& grid,
-                           const SimulationTables& tables, NODE_SEARCH& search);
+                           const GRID_DEFINITION& grid, const SimulationTables& tables,
+                           NODE_SEARCH& search);
 
 }  // namespace vostik

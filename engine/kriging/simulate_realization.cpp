@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -15,8 +16,9 @@ namespace vostik {
 
 namespace {
 
-// What a cell not simulated yet holds.
-constexpr float UNSIMULATED_MARKER = -99.0f;
+// What a cell not simulated yet holds: not a number, which no search takes,
+// so that the search inside the margin can tell cells by their values alone.
+constexpr float UNSIMULATED_MARKER = std::numeric_limits<float>::quiet_NaN();
 
 constexpr std::uint8_t SIMULATED = 1;  // the cell holds a value neighbours may use
 constexpr std::uint8_t MEASURED = 2;   // the value is a measurement and stays
@@ -115,7 +117,7 @@ void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
         const bool measured = (flags[uc] & MEASURED) != 0;
         if (!measured) {
             if (widened) {
-                search_simulated_halo(ix, iy, iz, field.data(), flags.data(), grid, tables, search);
+                search_simulated_halo(ix, iy, iz, field.data(), grid, tables, search);
             } else {
                 SEARCH_SIMULATED_NODES(ix, iy, iz, field.data(), flags.data(), grid, tables, search);
             }

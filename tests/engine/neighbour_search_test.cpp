@@ -80,19 +80,17 @@ TEST(SearchSimulatedNodes, SameCellsInTheSameOrderAsThePlainWalk) {
                 flags[c] = u(rng) < density ? static_cast<std::uint8_t>(1 + (c % 3)) : 0;
                 field[c] = u(rng) < 0.05f ? std::nanf("") : u(rng) * 4.0f - 2.0f;
             }
-            // The same data inside the template's margin, which holds values
-            // and flags that must never be taken.
+            // The same data inside the template's margin, where every cell
+            // not simulated (the margin too) holds not-a-number.
             const HALO_LAYOUT& halo = tables.search_template.halo;
             ASSERT_TRUE(halo.used) << k.nx << "x" << k.ny << "x" << k.nz;
-            std::vector<float> wide_field(static_cast<std::size_t>(halo.cells), 1.0f);
-            std::vector<std::uint8_t> wide_flags(static_cast<std::size_t>(halo.cells), 0);
+            std::vector<float> wide_field(static_cast<std::size_t>(halo.cells), std::nanf(""));
             for (int iz = 1; iz <= grid.NZ; ++iz)
                 for (int iy = 1; iy <= grid.NY; ++iy)
                     for (int ix = 1; ix <= grid.NX; ++ix) {
                         const auto c = static_cast<std::size_t>(grid.cell_number(ix, iy, iz) - 1);
                         const auto w = static_cast<std::size_t>(halo.index(ix, iy, iz));
-                        wide_field[w] = field[c];
-                        wide_flags[w] = flags[c];
+                        if (flags[c] != 0) wide_field[w] = field[c];
                     }
             for (std::int32_t max_found : {100, 7, 1, 0}) {
                 for (int iz = 1; iz <= grid.NZ; ++iz)
@@ -103,7 +101,7 @@ TEST(SearchSimulatedNodes, SameCellsInTheSameOrderAsThePlainWalk) {
                                 NODE_SEARCH got;
                                 got.max_found = max_found;
                                 if (way == 2) {
-                                    search_simulated_halo(ix, iy, iz, wide_field.data(), wide_flags.data(), grid, tables, got);
+                                    search_simulated_halo(ix, iy, iz, wide_field.data(), grid, tables, got);
                                 } else {
                                     SEARCH_SIMULATED_NODES(ix, iy, iz, field.data(), flags.data(), grid,
                                                            way == 0 ? tables : bare, got);
