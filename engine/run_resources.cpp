@@ -75,11 +75,11 @@ RunMemory run_memory_needs(const InputParameters& p) {
     m.generation.push_back({"the covariance table and search template (" + count_text(entries) +
                                 " offsets)",
                             entries * TABLE_ENTRY_BYTES});
-    // The field and its flags may lie inside a margin of up to
-    // halo_cell_allowance cells (an eighth of the grid, at least 2^20).
-    const WideInteger margin = cells > 0 ? std::max<WideInteger>(cells / 8, WideInteger{1} << 20) : 0;
+    // The search's map of the grid inside its margin: a bit for each of at
+    // most cells + halo_cell_allowance cells (7 cells a cell, at least 2^26).
+    const WideInteger map_bytes = cells > 0 ? (cells + std::max<WideInteger>(7 * cells, WideInteger{1} << 26)) / 8 : 0;
     m.generation.push_back({"the working arrays of the simulation (" + cells_text + ")",
-                            cells * SIMULATION_CELL_BYTES + margin * (4 + 1), true});
+                            cells * SIMULATION_CELL_BYTES + map_bytes, true});
 
     const StatisticsRequest request = statistics_needed(p.OUTPUT_OPTIONS);
     if (request.covariance) {

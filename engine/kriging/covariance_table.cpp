@@ -238,7 +238,8 @@ void SEARCH_SIMULATED_NODES(std::int32_t ix, std::int32_t iy, std::int32_t iz, c
     search.found = found;
 }
 
-void search_simulated_halo(std::int32_t ix, std::int32_t iy, std::int32_t iz, const float* field,
+void search_takeable_cells(std::int32_t ix, std::int32_t iy, std::int32_t iz,
+                           const std::uint64_t* takeable, const float* field,
                            const GRID_DEFINITION& grid, const SimulationTables& tables,
                            NODE_SEARCH& search) {
     search.found = 0;
@@ -248,22 +249,20 @@ void search_simulated_halo(std::int32_t ix, std::int32_t iy, std::int32_t iz, co
     const std::int64_t length = tmpl.length();
     const std::int32_t* __restrict offset = tmpl.halo_offset.data();
     const std::int64_t here = tmpl.halo.index(ix, iy, iz);
-    const float* __restrict f = field + here;
+    const std::uint64_t* __restrict bits = takeable;
 
     // As in SEARCH_SIMULATED_NODES, every entry is written at the next free
-    // place and kept only when its cell holds a number (every cell not
-    // simulated holds not-a-number, the margin too), so no entry needs a test
-    // of the bounds or a second array. The zero offset is skipped by scanning
-    // around it.
+    // place and kept only when its cell's bit is set; the margin's bits are
+    // clear, so no entry needs a test of the bounds. The zero offset is
+    // skipped by scanning around it.
     std::int32_t taken[NODE_SEARCH::CAPACITY + 1];
     std::int32_t found = 0;
     auto scan = [&](std::int64_t from, std::int64_t to) {
         for (std::int64_t t = from; t < to; ++t) {
-            const std::int64_t c = offset[t];
-            const float v = f[c];
-            const bool take = v == v;
+            const auto b = static_cast<std::uint64_t>(here + offset[t]);
+            const auto take = static_cast<std::int32_t>((bits[b >> 6] >> (b & 63)) & 1);
             taken[found] = static_cast<std::int32_t>(t);
-            found += take ? 1 : 0;
+            found += take;
             if (found == max_found) return;
         }
     };
@@ -274,6 +273,7 @@ void search_simulated_halo(std::int32_t ix, std::int32_t iy, std::int32_t iz, co
     } else {
         scan(0, length);
     }
+    const std::int64_t NX = grid.NX, NXY = static_cast<std::int64_t>(grid.NX) * grid.NY;
     for (std::int32_t n = 0; n < found; ++n) {
         const auto t = static_cast<std::size_t>(taken[n]);
         const std::int32_t cx = ix + tmpl.di[t], cy = iy + tmpl.dj[t], cz = iz + tmpl.dk[t];
@@ -281,7 +281,7 @@ void search_simulated_halo(std::int32_t ix, std::int32_t iy, std::int32_t iz, co
         search.x[static_cast<std::size_t>(n)] = grid.centre_x(cx);
         search.y[static_cast<std::size_t>(n)] = grid.centre_y(cy);
         search.z[static_cast<std::size_t>(n)] = grid.centre_z(cz);
-        search.value[static_cast<std::size_t>(n)] = f[offset[t]];
+        search.value[static_cast<std::size_t>(n)] = field[(cx - 1) + NX * (cy - 1) + NXY * (cz - 1)];
     }
     search.found = found;
 }

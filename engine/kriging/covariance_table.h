@@ -31,7 +31,7 @@ struct SimulationTables {
 // single precision keeps the distance term. `model` must have both rotation
 // matrices set; its MAX_COVARIANCE field is refreshed. Where the margin the
 // template reaches costs at most halo_cell_allowance cells, the template's
-// halo layout is set up for search_simulated_halo.
+// halo layout is set up for search_takeable_cells.
 void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& settings,
                             SgsModel& model, SimulationTables& tables);
 
@@ -49,11 +49,14 @@ void SEARCH_SIMULATED_NODES(std::int32_t ix, std::int32_t iy, std::int32_t iz, c
 void set_search_margin_allowed(bool allowed);
 bool search_margin_allowed();
 
-// The same search over `field` held in the template's widened grid
-// (tables.search_template.halo, which must be in use), in which every cell
-// not simulated, the margin included, holds not-a-number: the same cells in
-// the same order as SEARCH_SIMULATED_NODES finds with the simulated flags.
-void search_simulated_halo(std::int32_t ix, std::int32_t iy, std::int32_t iz, const float* field,
+// The same search with the cells a search may take given as bits over the
+// template's widened grid (tables.search_template.halo, which must be in
+// use): bit b of takeable[b / 64], b = halo.index(cell), is set when the cell
+// is simulated and holds a number, and every bit of the margin is clear.
+// `field` holds the values in iEle order. The same cells in the same order
+// as SEARCH_SIMULATED_NODES finds.
+void search_takeable_cells(std::int32_t ix, std::int32_t iy, std::int32_t iz,
+                           const std::uint64_t* takeable, const float* field,
                            const GRID_DEFINITION& grid, const SimulationTables& tables,
                            NODE_SEARCH& search);
 

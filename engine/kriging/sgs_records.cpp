@@ -48,7 +48,7 @@ void CELL_INDEX(std::int32_t n, float origin, float size, float x, std::int32_t&
 }
 
 std::int64_t halo_cell_allowance(std::int64_t cells) {
-    return std::max<std::int64_t>(cells / 8, std::int64_t{1} << 20);
+    return std::max<std::int64_t>(7 * cells, std::int64_t{1} << 26);
 }
 
 }  // namespace vostik

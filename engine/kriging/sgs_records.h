@@ -88,10 +88,10 @@ struct COVARIANCE_TABLE {
 
 // The offsets inside the search ellipsoid, most correlated first. Entry t
 // (from 0 here) is the cell offset (di[t], dj[t], dk[t]).
-// A copy of the grid inside a margin of cells that are never simulated, as
-// wide as the search template reaches along each axis: a search over such a
-// copy needs no test of the grid's bounds. Cell (ix, iy, iz) of the grid is
-// at index(ix, iy, iz) of the widened grid.
+// The grid inside a margin of cells that are never simulated, as wide as
+// the search template reaches along each axis: a search over a map of this
+// widened grid needs no test of the grid's bounds. Cell (ix, iy, iz) of the
+// grid is at index(ix, iy, iz) of the widened grid.
 struct HALO_LAYOUT {
     bool used = false;                        // false: the search works on the grid itself
     std::int32_t mx = 0, my = 0, mz = 0;      // margin widths
@@ -102,8 +102,9 @@ struct HALO_LAYOUT {
     }
 };
 
-// The most cells a margin may add to a grid of `cells` cells: an eighth of
-// the grid, or 2^20 cells (5 MiB of field and flags) where that is more.
+// The most cells a margin may add to a grid of `cells` cells: seven times
+// the grid, or 2^26 cells where that is more (a map of one bit per widened
+// cell then takes at most a byte per cell of the grid, or 8 MiB).
 std::int64_t halo_cell_allowance(std::int64_t cells);
 
 struct SEARCH_TEMPLATE {

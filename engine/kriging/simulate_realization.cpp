@@ -16,8 +16,7 @@ namespace vostik {
 
 namespace {
 
-// What a cell not simulated yet holds: not a number, which no search takes,
-// so that the search inside the margin can tell cells by their values alone.
+// What a cell not simulated yet holds: not a number.
 constexpr float UNSIMULATED_MARKER = std::numeric_limits<float>::quiet_NaN();
 
 constexpr std::uint8_t SIMULATED = 1;  // the cell holds a value neighbours may use
@@ -59,22 +58,25 @@ void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
         path = BUILD_RANDOM_PATH(grid, settings.COARSE_GRID_LEVELS, realization_seed, minstd);
     }
 
-    // The value field and its flags, inside the template's margin of cells
-    // never simulated where the tables set one up (the search then needs no
-    // test of the grid's bounds).
+    // The value field and its flags.
+    std::vector<float> field(static_cast<std::size_t>(n), UNSIMULATED_MARKER);
+    std::vector<std::uint8_t> flags(static_cast<std::size_t>(n), 0);
+    // Where the tables set up a margin: one bit per cell of the widened grid,
+    // set once the cell holds a number a search may take (the margin's bits
+    // stay clear), so that the search reads a map small enough for the cache
+    // and needs no test of the grid's bounds.
     const HALO_LAYOUT& halo = tables.search_template.halo;
-    const bool widened = halo.used;
-    auto slot = [&](std::int32_t ix, std::int32_t iy, std::int32_t iz) {
-        return widened ? halo.index(ix, iy, iz) : grid.cell_number(ix, iy, iz) - 1;
+    std::vector<std::uint64_t> takeable(halo.used ? static_cast<std::size_t>((halo.cells + 63) / 64) : 0, 0);
+    auto mark = [&](std::int32_t ix, std::int32_t iy, std::int32_t iz, float value) {
+        if (!halo.used || !(value == value)) return;
+        const auto b = static_cast<std::uint64_t>(halo.index(ix, iy, iz));
+        takeable[b >> 6] |= std::uint64_t{1} << (b & 63);
     };
-    const auto slots = static_cast<std::size_t>(widened ? halo.cells : n);
-    std::vector<float> field(slots, UNSIMULATED_MARKER);
-    std::vector<std::uint8_t> flags(slots, 0);
 
     // Measurements to cells: each goes to the cell that contains it (clamped
     // to the grid); of two in one cell the nearer to the centre stays, the
     // later one on a tie.
-    std::vector<std::pair<std::int64_t, std::int32_t>> holders;  // (cell's slot, measurement)
+    std::vector<std::pair<std::int64_t, std::int32_t>> holders;  // (cell, measurement)
     for (std::int32_t l = 0; l < measurements.count; ++l) {
         const auto ul = static_cast<std::size_t>(l);
         std::int32_t ix = 1, iy = 1, iz = 1;
@@ -85,7 +87,7 @@ void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
         const float cx = grid.centre_x(ix), cy = grid.centre_y(iy), cz = grid.centre_z(iz);
         const float dl = measurement_distance(cx, cy, cz, measurements.x[ul], measurements.y[ul],
                                               measurements.z[ul]);
-        const std::int64_t c = slot(ix, iy, iz);
+        const std::int64_t c = grid.cell_number(ix, iy, iz) - 1;
         auto held = std::find_if(holders.begin(), holders.end(),
                                  [c](const auto& h) { return h.first == c; });
         if (held == holders.end()) {
@@ -98,8 +100,13 @@ void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
         }
     }
     for (const auto& [c, l] : holders) {
-        field[static_cast<std::size_t>(c)] = measurements.value[static_cast<std::size_t>(l)];
+        const float v = measurements.value[static_cast<std::size_t>(l)];
+        field[static_cast<std::size_t>(c)] = v;
         flags[static_cast<std::size_t>(c)] = SIMULATED | MEASURED;
+        const auto iz = static_cast<std::int32_t>(c / grid.NXY + 1);
+        const auto iy = static_cast<std::int32_t>((c - (iz - 1) * std::int64_t{grid.NXY}) / grid.NX + 1);
+        const auto ix = static_cast<std::int32_t>(c - (iz - 1) * std::int64_t{grid.NXY} - (iy - 1) * std::int64_t{grid.NX} + 1);
+        mark(ix, iy, iz, v);
     }
 
     // The cell loop.
@@ -108,16 +115,16 @@ void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
     double m1 = 0.0, m2 = 0.0;  // the Y anchors
     for (std::int64_t k = 0; k < n; ++k) {
         const std::int64_t c = path[static_cast<std::size_t>(k)];
+        const auto uc = static_cast<std::size_t>(c - 1);
         const auto iz = static_cast<std::int32_t>((c - 1) / NXY + 1);
         const auto iy = static_cast<std::int32_t>(((c - 1) - (iz - 1) * NXY) / NX + 1);
         const auto ix = static_cast<std::int32_t>(c - (iz - 1) * NXY - (iy - 1) * NX);
-        const auto uc = static_cast<std::size_t>(slot(ix, iy, iz));
 
         float mean = 0.0f, sd = unconditional_sd;
         const bool measured = (flags[uc] & MEASURED) != 0;
         if (!measured) {
-            if (widened) {
-                search_simulated_halo(ix, iy, iz, field.data(), grid, tables, search);
+            if (halo.used) {
+                search_takeable_cells(ix, iy, iz, takeable.data(), field.data(), grid, tables, search);
             } else {
                 SEARCH_SIMULATED_NODES(ix, iy, iz, field.data(), flags.data(), grid, tables, search);
             }
@@ -132,6 +139,7 @@ void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
         if (!measured) {
             field[uc] = sd * z + mean;
             flags[uc] = SIMULATED;
+            mark(ix, iy, iz, field[uc]);
         }
 
         if (Y_SCHEME > 0) {
@@ -151,20 +159,11 @@ void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
             double u2 = additive.ADDITIVE_UNIFORM();
             const float w = INVERSE_NORMAL(u2);
             const double y = d * std::exp((2.0 - alpha) * static_cast<double>(w));
-            Y_WORK[c - 1] = static_cast<double>(fileio::narrow_to_float(y)) + m2;
+            Y_WORK[uc] = static_cast<double>(fileio::narrow_to_float(y)) + m2;
         }
     }
 
-    if (!widened) {
-        for (std::int64_t i = 0; i < n; ++i) G_WORK[i] = static_cast<double>(field[static_cast<std::size_t>(i)]);
-        return;
-    }
-    std::int64_t i = 0;
-    for (std::int32_t iz = 1; iz <= grid.NZ; ++iz)
-        for (std::int32_t iy = 1; iy <= grid.NY; ++iy) {
-            const float* row = field.data() + halo.index(1, iy, iz);
-            for (std::int32_t ix = 0; ix < grid.NX; ++ix) G_WORK[i++] = static_cast<double>(row[ix]);
-        }
+    for (std::int64_t i = 0; i < n; ++i) G_WORK[i] = static_cast<double>(field[static_cast<std::size_t>(i)]);
 }
 
 }  // namespace vostik

@@ -1,6 +1,6 @@
 // The neighbour search against the plain walk of the template it must
 // reproduce: the same cells in the same order, whatever the fill of the grid,
-// on the grid itself and inside the template's margin.
+// from the field and its flags and from a map of the cells it may take.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,17 +80,17 @@ TEST(SearchSimulatedNodes, SameCellsInTheSameOrderAsThePlainWalk) {
                 flags[c] = u(rng) < density ? static_cast<std::uint8_t>(1 + (c % 3)) : 0;
                 field[c] = u(rng) < 0.05f ? std::nanf("") : u(rng) * 4.0f - 2.0f;
             }
-            // The same data inside the template's margin, where every cell
-            // not simulated (the margin too) holds not-a-number.
+            // The same cells as bits over the template's widened grid: set
+            // where a cell is simulated and holds a number.
             const HALO_LAYOUT& halo = tables.search_template.halo;
             ASSERT_TRUE(halo.used) << k.nx << "x" << k.ny << "x" << k.nz;
-            std::vector<float> wide_field(static_cast<std::size_t>(halo.cells), std::nanf(""));
+            std::vector<std::uint64_t> takeable(static_cast<std::size_t>((halo.cells + 63) / 64), 0);
             for (int iz = 1; iz <= grid.NZ; ++iz)
                 for (int iy = 1; iy <= grid.NY; ++iy)
                     for (int ix = 1; ix <= grid.NX; ++ix) {
                         const auto c = static_cast<std::size_t>(grid.cell_number(ix, iy, iz) - 1);
-                        const auto w = static_cast<std::size_t>(halo.index(ix, iy, iz));
-                        if (flags[c] != 0) wide_field[w] = field[c];
+                        const auto b = static_cast<std::uint64_t>(halo.index(ix, iy, iz));
+                        if (flags[c] != 0 && !std::isnan(field[c])) takeable[b >> 6] |= std::uint64_t{1} << (b & 63);
                     }
             for (std::int32_t max_found : {100, 7, 1, 0}) {
                 for (int iz = 1; iz <= grid.NZ; ++iz)
@@ -101,13 +101,13 @@ TEST(SearchSimulatedNodes, SameCellsInTheSameOrderAsThePlainWalk) {
                                 NODE_SEARCH got;
                                 got.max_found = max_found;
                                 if (way == 2) {
-                                    search_simulated_halo(ix, iy, iz, wide_field.data(), grid, tables, got);
+                                    search_takeable_cells(ix, iy, iz, takeable.data(), field.data(), grid, tables, got);
                                 } else {
                                     SEARCH_SIMULATED_NODES(ix, iy, iz, field.data(), flags.data(), grid,
                                                            way == 0 ? tables : bare, got);
                                 }
                                 ASSERT_EQ(got.found, want.found)
-                                    << ix << "," << iy << "," << iz << (way == 1 ? " (bare)" : way == 2 ? " (margin)" : "");
+                                    << ix << "," << iy << "," << iz << (way == 1 ? " (bare)" : way == 2 ? " (map)" : "");
                                 for (std::size_t n = 0; n < static_cast<std::size_t>(want.found); ++n) {
                                     ASSERT_EQ(got.entry[n], want.entry[n]);
                                     ASSERT_EQ(got.x[n], want.x[n]);
