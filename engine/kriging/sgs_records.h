@@ -86,8 +86,6 @@ struct COVARIANCE_TABLE {
     }
 };
 
-// The offsets inside the search ellipsoid, most correlated first. Entry t
-// (from 0 here) is the cell offset (di[t], dj[t], dk[t]).
 // The grid inside a margin of cells that are never simulated, as wide as
 // the search template reaches along each axis: a search over a map of this
 // widened grid needs no test of the grid's bounds. Cell (ix, iy, iz) of the
@@ -107,6 +105,8 @@ struct HALO_LAYOUT {
 // cell then takes at most a byte per cell of the grid, or 8 MiB).
 std::int64_t halo_cell_allowance(std::int64_t cells);
 
+// The offsets inside the search ellipsoid, most correlated first. Entry t
+// (from 0 here) is the cell offset (di[t], dj[t], dk[t]).
 struct SEARCH_TEMPLATE {
     std::vector<std::int16_t> di, dj, dk;
     std::int64_t zero_offset_entry = -1;  // entry of offset (0, 0, 0), -1 if absent
