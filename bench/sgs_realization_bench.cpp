@@ -1,7 +1,8 @@
 // Time of one realization of sequential Gaussian simulation on one thread,
 // after the first realization has built the covariance table and template:
-// a 100 x 100 x 1 and a 50 x 50 x 20 grid of unit cells, exponential model
-// with a correlation length of 10 cells, nugget 0.01, no measurements.
+// a 100 x 100 x 1 and a 50 x 50 x 20 grid of unit cells, and a 250 x 250 x 1
+// grid, longer than the covariance table along y; exponential model with a
+// correlation length of 10 cells, nugget 0.01, no measurements.
 #include <benchmark/benchmark.h>
 
 #include <omp.h>
@@ -48,9 +49,11 @@ void realization(benchmark::State& state, int nx, int ny, int nz) {
 
 void BM_Realization_100x100x1(benchmark::State& s) { realization(s, 100, 100, 1); }
 void BM_Realization_50x50x20(benchmark::State& s) { realization(s, 50, 50, 20); }
+void BM_Realization_250x250x1(benchmark::State& s) { realization(s, 250, 250, 1); }
 
 }  // namespace
 
 BENCHMARK(BM_Realization_100x100x1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Realization_50x50x20)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Realization_250x250x1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();
