@@ -138,13 +138,6 @@ void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& 
         halo.my = std::max<std::int32_t>(halo.my, std::abs(tmpl.dj[ut]));
         halo.mz = std::max<std::int32_t>(halo.mz, std::abs(tmpl.dk[ut]));
     }
-    // Two neighbours of one target lie at most twice the reach apart, and no
-    // farther apart than the grid is long.
-    auto pairs_fit = [](std::int32_t cells, std::int32_t reach, std::int32_t half) {
-        return std::min<std::int64_t>(std::int64_t{cells} - 1, 2 * std::int64_t{reach}) <= half;
-    };
-    tables.neighbour_pairs_in_table =
-        pairs_fit(grid.NX, halo.mx, hx) && pairs_fit(grid.NY, halo.my, hy) && pairs_fit(grid.NZ, halo.mz, hz);
     tmpl.halo = HALO_LAYOUT{};
     tmpl.halo_offset.clear();
     if (length > 0 && grid.N > 0 && search_margin_allowed()) {

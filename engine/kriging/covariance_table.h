@@ -17,10 +17,6 @@ struct SimulationTables {
     // Every offset between two cells of the grid lies in the table (no axis
     // longer than the half extents allow).
     bool covers_grid = false;
-    // Every offset between two cells a search can find for one target lies
-    // in the table: along each axis the table covers the grid or the
-    // template reaches at most half the table's extent.
-    bool neighbour_pairs_in_table = false;
 };
 
 // Fills the table with the covariance of every cell offset within the half

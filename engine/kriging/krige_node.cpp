@@ -43,7 +43,18 @@ void KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, f
         double* r = row(i);
         std::fill(r + (i & ~std::int64_t{7}), r + ld, 0.0);
     }
-    if (tables.neighbour_pairs_in_table) {
+    // The offsets between this cell's neighbours lie in the table when their
+    // template offsets span no more than the table along each axis (the
+    // target's own offsets always do).
+    std::int32_t lo_x = 0, hi_x = 0, lo_y = 0, hi_y = 0, lo_z = 0, hi_z = 0;
+    for (std::int32_t j = 0; j < n; ++j) {
+        const auto tj = static_cast<std::size_t>(search.entry[static_cast<std::size_t>(j)]);
+        lo_x = std::min<std::int32_t>(lo_x, tmpl.di[tj]), hi_x = std::max<std::int32_t>(hi_x, tmpl.di[tj]);
+        lo_y = std::min<std::int32_t>(lo_y, tmpl.dj[tj]), hi_y = std::max<std::int32_t>(hi_y, tmpl.dj[tj]);
+        lo_z = std::min<std::int32_t>(lo_z, tmpl.dk[tj]), hi_z = std::max<std::int32_t>(hi_z, tmpl.dk[tj]);
+    }
+    const bool pairs_in_table = hi_x - lo_x <= table.hx && hi_y - lo_y <= table.hy && hi_z - lo_z <= table.hz;
+    if (pairs_in_table) {
         // Every pair is a table read: the position of offset (cell j - cell i)
         // is the zero offset's position plus the difference of the two
         // neighbours' linear offsets (which fit 32 bits: the table is far

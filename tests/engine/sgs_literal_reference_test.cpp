@@ -393,7 +393,9 @@ std::vector<Case> cases() {
         {"matern_wide_x_far_neighbours", 260, 2, 1, 1.0, 1.0, 1.0, 5, 1.0, 0.01, 1.5, 60.0, 60.0, 60.0, 0, 0, 0, 0, 1,
          0, {0, 0, 0, 0, 0}, 0, 1.5, 99},
         // Longer than the table along x, but the search reaches less than
-        // half the table: every neighbour pair is still read from the table.
+        // half the table: every neighbour pair is read from the table. (In
+        // the Matern case before, the early cells' neighbours span more than
+        // the table and the later ones' less.)
         {"exponential_long_x_pairs_in_table", 300, 3, 1, 1.0, 1.0, 1.0, 1, 1.0, 0.01, 0.5, 2.5, 2.5, 2.5, 0, 0, 0, 0,
          2, 0, {0, 0, 0, 0, 0}, 0, 1.5, 4242},
         {"gaussian_singular_systems", 7, 6, 1, 1.0, 1.0, 1.0, 4, 1.0, 0.0, 0.5, 6.0, 6.0, 6.0, 0, 0, 0, 0, 2, 0,

@@ -155,15 +155,6 @@ TEST(CovarianceTable, HalfExtentsAndCompactSize) {
     EXPECT_TRUE(s4.tables.covers_grid);
     TableSetup s5(grid_definition(3, 2, 152, 1.0f, 1.0f, 1.0f), 2, 1.0f, 0.1f, 0.2f);
     EXPECT_FALSE(s5.tables.covers_grid);
-    // Beyond the table, neighbour pairs stay in it while the template
-    // reaches at most half its extent (radius 6 a1).
-    EXPECT_TRUE(s2.tables.neighbour_pairs_in_table);
-    EXPECT_TRUE(s3.tables.neighbour_pairs_in_table);
-    TableSetup s6(grid_definition(600, 2, 1, 1.0f, 1.0f, 1.0f), 2, 1.0f, 0.1f, 125.0f / 6.0f);
-    EXPECT_EQ(s6.tables.search_template.halo.mx, 125);
-    EXPECT_TRUE(s6.tables.neighbour_pairs_in_table);
-    TableSetup s7(grid_definition(600, 2, 1, 1.0f, 1.0f, 1.0f), 2, 1.0f, 0.1f, 126.0f / 6.0f);
-    EXPECT_FALSE(s7.tables.neighbour_pairs_in_table);
 }
 
 TEST(CovarianceTable, SphericalTemplateOrder) {
