@@ -1,6 +1,5 @@
 // The kriging solve at the sizes the simulation meets (up to 100
 // neighbours): the solver on its own row layout (with each compiled variant),
-// eight systems stepped together in vector lanes,
 // the blocked elimination on packed columns, and the same elimination written
 // row by row, all giving the same bits.
 #include <benchmark/benchmark.h>
@@ -99,49 +98,8 @@ void BM_SolveAugmented(benchmark::State& state, vostik::EliminationVariant varia
     vostik::set_elimination_variant(saved);
 }
 
-// Eight systems stepped together in vector lanes (time per system).
-void BM_SolveLanes(benchmark::State& state, vostik::EliminationVariant variant) {
-    if (!vostik::elimination_variant_available(variant)) {
-        state.SkipWithError("the processor lacks this variant");
-        return;
-    }
-    const vostik::EliminationVariant saved = vostik::elimination_variant();
-    vostik::set_elimination_variant(variant);
-    const auto n = static_cast<std::int32_t>(state.range(0));
-    const std::int64_t size = vostik::lane_systems_size(n);
-    std::vector<double> layout(static_cast<std::size_t>(size), 0.0);
-    for (int l = 0; l < vostik::SOLVE_LANES; ++l) {
-        const auto a0 = kriging_system(n + l);  // a different system in each lane
-        for (std::int32_t j = 0; j < n; ++j)
-            for (std::int32_t i = 0; i <= j; ++i)
-                layout[static_cast<std::size_t>((i * (n + 1) + j) * 8 + l)] =
-                    a0[static_cast<std::size_t>(i + j * (j + 1) / 2)];
-        for (std::int32_t i = 0; i < n; ++i) layout[static_cast<std::size_t>((i * (n + 1) + n) * 8 + l)] = 0.5;
-    }
-    std::vector<double> a_store(static_cast<std::size_t>(size) + 8), x_store(static_cast<std::size_t>(n) * 8 + 8);
-    auto aligned = [](std::vector<double>& v) {
-        return v.data() + (64 - reinterpret_cast<std::uintptr_t>(v.data()) % 64) % 64 / sizeof(double);
-    };
-    double* a = aligned(a_store);
-    double* x = aligned(x_store);
-    std::int32_t sizes[vostik::SOLVE_LANES], status[vostik::SOLVE_LANES];
-    std::fill(sizes, sizes + vostik::SOLVE_LANES, n);
-    for (auto _ : state) {
-        std::copy(layout.begin(), layout.end(), a);
-        vostik::solve_lane_systems(n, sizes, a, x, kTolerance, status);
-        benchmark::DoNotOptimize(x);
-        benchmark::DoNotOptimize(status);
-    }
-    state.counters["per_system"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * vostik::SOLVE_LANES,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    vostik::set_elimination_variant(saved);
-}
-
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_SolveLanes, avx512, vostik::EliminationVariant::avx512)->Arg(20)->Arg(50)->Arg(100);
-BENCHMARK_CAPTURE(BM_SolveLanes, avx2, vostik::EliminationVariant::avx2)->Arg(100);
 BENCHMARK_CAPTURE(BM_SolveAugmented, avx512, vostik::EliminationVariant::avx512)->Arg(20)->Arg(50)->Arg(100);
 BENCHMARK_CAPTURE(BM_SolveAugmented, avx2, vostik::EliminationVariant::avx2)->Arg(20)->Arg(50)->Arg(100);
 BENCHMARK_CAPTURE(BM_SolveAugmented, plain, vostik::EliminationVariant::plain)->Arg(20)->Arg(50)->Arg(100);

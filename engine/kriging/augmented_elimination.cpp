@@ -9,8 +9,7 @@ namespace vostik {
 
 // One solver per instruction set, each compiled from the same source.
 #define VOSTIK_KERNEL_DECLARATIONS                                                           \
-    std::int32_t solve_augmented(std::int32_t, std::int64_t, double*, double*, double);     \
-    void solve_lanes(std::int32_t, const std::int32_t*, double*, double*, double, std::int32_t*);
+    std::int32_t solve_augmented(std::int32_t, std::int64_t, double*, double*, double);
 namespace kernel_plain {
 VOSTIK_KERNEL_DECLARATIONS
 }
@@ -27,7 +26,6 @@ VOSTIK_KERNEL_DECLARATIONS
 namespace {
 
 using SolveFunction = std::int32_t (*)(std::int32_t, std::int64_t, double*, double*, double);
-using LanesFunction = void (*)(std::int32_t, const std::int32_t*, double*, double*, double, std::int32_t*);
 
 SolveFunction function_of(EliminationVariant v) {
 #if defined(VOSTIK_X86_KERNELS)
@@ -36,15 +34,6 @@ SolveFunction function_of(EliminationVariant v) {
 #endif
     (void)v;
     return kernel_plain::solve_augmented;
-}
-
-LanesFunction lanes_function_of(EliminationVariant v) {
-#if defined(VOSTIK_X86_KERNELS)
-    if (v == EliminationVariant::avx512) return kernel_avx512::solve_lanes;
-    if (v == EliminationVariant::avx2) return kernel_avx2::solve_lanes;
-#endif
-    (void)v;
-    return kernel_plain::solve_lanes;
 }
 
 EliminationVariant best_variant() {
@@ -59,11 +48,7 @@ EliminationVariant best_variant() {
 struct Chosen {
     std::atomic<EliminationVariant> variant;
     std::atomic<SolveFunction> solve;
-    std::atomic<LanesFunction> lanes;
-    Chosen()
-        : variant(best_variant()),
-          solve(function_of(variant.load())),
-          lanes(lanes_function_of(variant.load())) {}
+    Chosen() : variant(best_variant()), solve(function_of(variant.load())) {}
 };
 
 Chosen& chosen() {
@@ -101,19 +86,6 @@ std::int32_t solve_augmented_system(std::int32_t n, std::int64_t ld, double* a, 
     return chosen().solve.load(std::memory_order_relaxed)(n, ld, a, x, tolerance);
 }
 
-void solve_lane_systems(std::int32_t n, const std::int32_t* sizes, double* a, double* x,
-                        double tolerance, std::int32_t* status) {
-    bool sizes_fit = true;
-    for (int l = 0; l < SOLVE_LANES; ++l) sizes_fit = sizes_fit && sizes[l] >= 0 && sizes[l] <= n;
-    if (n < 1 || n > AUGMENTED_MAX_EQUATIONS || !sizes_fit || reinterpret_cast<std::uintptr_t>(a) % 64 != 0 ||
-        reinterpret_cast<std::uintptr_t>(x) % 64 != 0) {
-        throw std::invalid_argument("solve_lane_systems: " + std::to_string(n) +
-                                    " equations (expected 1 to " + std::to_string(AUGMENTED_MAX_EQUATIONS) +
-                                    ", every system's size from 0 to n, 64-byte aligned arrays)");
-    }
-    chosen().lanes.load(std::memory_order_relaxed)(n, sizes, a, x, tolerance, status);
-}
-
 bool elimination_variant_available(EliminationVariant variant) {
     switch (variant) {
         case EliminationVariant::plain: return true;
@@ -138,7 +110,6 @@ void set_elimination_variant(EliminationVariant variant) {
     }
     chosen().variant.store(variant);
     chosen().solve.store(function_of(variant));
-    chosen().lanes.store(lanes_function_of(variant));
 }
 
 const char* elimination_variant_name(EliminationVariant variant) {

@@ -58,24 +58,6 @@ private:
 std::int32_t solve_augmented_system(std::int32_t n, std::int64_t ld, double* a, double* x,
                                     double tolerance);
 
-// Eight systems solved together, one in each lane of the vector unit, each
-// lane with exactly the operations of the literal algorithm on its own
-// system (the same bits as solve_augmented_system gives it alone). System l
-// has sizes[l] equations (0 <= sizes[l] <= n; 0: an unused lane); its
-// element (i, j), i <= j < sizes[l], is a[(i * (n + 1) + j) * 8 + l] and its
-// right-hand side element i is a[(i * (n + 1) + n) * 8 + l]; the rest of
-// the lane is overwritten. Solution element i of system l goes to
-// x[i * 8 + l] (n * 8 doubles; the places beyond sizes[l] get junk), and
-// status[l] is the literal status of system l (0 for an unused lane). a and
-// x are 64-byte aligned, 1 <= n <= AUGMENTED_MAX_EQUATIONS; a holds
-// lane_systems_size(n) doubles.
-inline constexpr int SOLVE_LANES = 8;
-inline std::int64_t lane_systems_size(std::int32_t n) {
-    return static_cast<std::int64_t>(n) * (n + 1) * SOLVE_LANES;
-}
-void solve_lane_systems(std::int32_t n, const std::int32_t* sizes, double* a, double* x,
-                        double tolerance, std::int32_t* status);
-
 // The compiled variants of the solver. The widest one the processor offers
 // is chosen when the program loads; tests and benchmarks may force another.
 enum class EliminationVariant { plain, avx2, avx512 };

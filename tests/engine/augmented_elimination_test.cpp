@@ -176,11 +176,6 @@ std::vector<EliminationVariant> available_variants() {
     return v;
 }
 
-double* aligned(std::vector<double>& v) {
-    const auto skip = (64 - reinterpret_cast<std::uintptr_t>(v.data()) % 64) % 64 / sizeof(double);
-    return v.data() + skip;
-}
-
 // Restores the variant chosen at load when a test ends.
 class AugmentedElimination : public ::testing::Test {
 protected:
@@ -285,58 +280,3 @@ TEST_F(AugmentedElimination, RefusesWhatItCannotHold) {
                  std::invalid_argument);
 }
 
-// Eight systems of mixed sizes in the lanes (singular ones, unused lanes and
-// a lane of the full size among them): each lane's status and solution are
-// those of the literal algorithm on its own system, with every variant.
-TEST_F(AugmentedElimination, LanesGiveEachSystemItsLiteralBits) {
-    int systems = 0;
-    std::mt19937 rng(2024);
-    for (int round = 0; round < 60; ++round) {
-        const std::int32_t n = round < 20 ? 1 + round : std::uniform_int_distribution<std::int32_t>(1, 100)(rng);
-        std::vector<System> lane(vostik::SOLVE_LANES);
-        std::int32_t sizes[vostik::SOLVE_LANES];
-        for (int l = 0; l < vostik::SOLVE_LANES; ++l) {
-            std::int32_t m = l == 0 ? n : std::uniform_int_distribution<std::int32_t>(0, n)(rng);
-            if (l == 1) m = 0;
-            const unsigned seed = 100u * round + l;
-            if (m == 0) lane[l] = System{0, {}, {}};
-            else if (l % 3 == 2) lane[l] = with_pivot(kriging_system(m, seed, 0.01), 1 + seed % m, seed % 2 ? 0.0 : 3e-8);
-            else if (l % 3 == 1) lane[l] = random_system(m, seed);
-            else lane[l] = kriging_system(m, seed, 0.001);
-            sizes[l] = m;
-        }
-        std::vector<Literal> want;
-        for (const System& s : lane) want.push_back(s.n > 0 ? literal_solve(s) : Literal{});
-        for (auto v : available_variants()) {
-            vostik::set_elimination_variant(v);
-            std::vector<double> a_store(static_cast<std::size_t>(vostik::lane_systems_size(n)) + 8);
-            double* a = aligned(a_store);
-            std::mt19937 junk_rng(round);
-            std::uniform_real_distribution<double> junk(-3.0, 3.0);
-            for (std::int64_t e = 0; e < vostik::lane_systems_size(n); ++e) a[e] = junk(junk_rng);
-            for (int l = 0; l < vostik::SOLVE_LANES; ++l) {
-                const System& s = lane[l];
-                for (std::int32_t i = 0; i < s.n; ++i) {
-                    for (std::int32_t j = i; j < s.n; ++j) a[(i * (n + 1) + j) * 8 + l] = s.a[i * s.n + j];
-                    a[(i * (n + 1) + n) * 8 + l] = s.b[i];
-                }
-            }
-            std::vector<double> x_store(static_cast<std::size_t>(n) * 8 + 8);
-            double* x = aligned(x_store);
-            std::int32_t status[vostik::SOLVE_LANES];
-            vostik::solve_lane_systems(n, sizes, a, x, kTolerance, status);
-            for (int l = 0; l < vostik::SOLVE_LANES; ++l) {
-                const std::string where = "round " + std::to_string(round) + ", lane " + std::to_string(l) +
-                                          " of " + std::to_string(sizes[l]) + " in " + std::to_string(n) + ", " +
-                                          vostik::elimination_variant_name(v);
-                EXPECT_EQ(status[l], want[l].status) << where;
-                if (sizes[l] == 0 || want[l].status != 0) continue;
-                std::vector<double> got(static_cast<std::size_t>(sizes[l]));
-                for (std::int32_t i = 0; i < sizes[l]; ++i) got[i] = x[i * 8 + l];
-                EXPECT_TRUE(same_bits(got, want[l].x)) << where;
-                ++systems;
-            }
-        }
-    }
-    EXPECT_GE(systems, 600);
-}
