@@ -66,21 +66,35 @@ void KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, f
             const auto tj = static_cast<std::size_t>(search.entry[static_cast<std::size_t>(j)]);
             lin[j] = static_cast<std::int32_t>(tmpl.di[tj] + sx * tmpl.dj[tj] + sxy * tmpl.dk[tj]);
         }
-        // Each row once: its two cleared blocks (the 8-aligned one holding
-        // the diagonal and the last one, holding column n and the columns
-        // beyond), then the values over them.
+        // Each row's two cleared blocks (the 8-aligned one holding the
+        // diagonal and the last one, holding column n and the columns
+        // beyond) and its right-hand side, then the values over them.
         const std::int64_t last_block = n & ~std::int64_t{7};
         for (std::int32_t i = 0; i < n; ++i) {
             ws.values[static_cast<std::size_t>(i)] = search.value[static_cast<std::size_t>(i)];
             double* __restrict r = row(i);
             clear_block(r + (i & ~std::int64_t{7}));
             clear_block(r + last_block);
-            const float* ti = t0 - lin[i];  // the mirror of offset i lies in the table too
-            for (std::int32_t j = i; j < n; ++j) r[j] = static_cast<double>(ti[lin[j]]);
             const double rhs = static_cast<double>(t0[-lin[i]]);
             r[n] = rhs;
             ws.rhs_copy[static_cast<std::size_t>(i)] = rhs;
         }
+        // Two rows at a time, which share each neighbour's offset (the
+        // mirror of offset i lies in the table too).
+        std::int32_t i = 0;
+        for (; i + 1 < n; i += 2) {
+            double* __restrict r0 = row(i);
+            double* __restrict r1 = row(i + 1);
+            const float* t_0 = t0 - lin[i];
+            const float* t_1 = t0 - lin[i + 1];
+            r0[i] = static_cast<double>(t_0[lin[i]]);
+            for (std::int32_t j = i + 1; j < n; ++j) {
+                const std::int32_t l = lin[j];
+                r0[j] = static_cast<double>(t_0[l]);
+                r1[j] = static_cast<double>(t_1[l]);
+            }
+        }
+        if (i < n) row(i)[i] = static_cast<double>((t0 - lin[i])[lin[i]]);
     } else {
         // Each stretch is one aligned block of eight written before the
         // values (the row length is the block holding column n rounded up,
