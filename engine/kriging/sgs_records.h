@@ -115,8 +115,9 @@ struct SEARCH_TEMPLATE {
     // + cell_stride_z * dk), so that the search adds instead of multiplying.
     std::vector<std::int32_t> cell_offset;
     std::int64_t cell_stride_y = 0, cell_stride_z = 0;
-    // The margin the simulation keeps around its field, and each entry's
-    // offset in the widened grid (empty when no margin is used).
+    // The margin around the grid in the simulation's map of the cells a
+    // search may take, and each entry's offset in the widened grid (empty
+    // when no margin is used).
     HALO_LAYOUT halo;
     std::vector<std::int32_t> halo_offset;
     std::int64_t length() const { return static_cast<std::int64_t>(di.size()); }

@@ -76,7 +76,12 @@ void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
     // Measurements to cells: each goes to the cell that contains it (clamped
     // to the grid); of two in one cell the nearer to the centre stays, the
     // later one on a tie.
-    std::vector<std::pair<std::int64_t, std::int32_t>> holders;  // (cell, measurement)
+    struct Holder {
+        std::int64_t cell;        // from 0, iEle order
+        std::int32_t measurement;
+        std::int32_t ix, iy, iz;
+    };
+    std::vector<Holder> holders;
     for (std::int32_t l = 0; l < measurements.count; ++l) {
         const auto ul = static_cast<std::size_t>(l);
         std::int32_t ix = 1, iy = 1, iz = 1;
@@ -89,24 +94,21 @@ void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
                                               measurements.z[ul]);
         const std::int64_t c = grid.cell_number(ix, iy, iz) - 1;
         auto held = std::find_if(holders.begin(), holders.end(),
-                                 [c](const auto& h) { return h.first == c; });
+                                 [c](const Holder& h) { return h.cell == c; });
         if (held == holders.end()) {
-            holders.emplace_back(c, l);
+            holders.push_back(Holder{c, l, ix, iy, iz});
         } else {
-            const auto uj = static_cast<std::size_t>(held->second);
+            const auto uj = static_cast<std::size_t>(held->measurement);
             const float dj = measurement_distance(cx, cy, cz, measurements.x[uj],
                                                   measurements.y[uj], measurements.z[uj]);
-            if (!(dj < dl)) held->second = l;
+            if (!(dj < dl)) held->measurement = l;
         }
     }
-    for (const auto& [c, l] : holders) {
-        const float v = measurements.value[static_cast<std::size_t>(l)];
-        field[static_cast<std::size_t>(c)] = v;
-        flags[static_cast<std::size_t>(c)] = SIMULATED | MEASURED;
-        const auto iz = static_cast<std::int32_t>(c / grid.NXY + 1);
-        const auto iy = static_cast<std::int32_t>((c - (iz - 1) * std::int64_t{grid.NXY}) / grid.NX + 1);
-        const auto ix = static_cast<std::int32_t>(c - (iz - 1) * std::int64_t{grid.NXY} - (iy - 1) * std::int64_t{grid.NX} + 1);
-        mark(ix, iy, iz, v);
+    for (const Holder& h : holders) {
+        const float v = measurements.value[static_cast<std::size_t>(h.measurement)];
+        field[static_cast<std::size_t>(h.cell)] = v;
+        flags[static_cast<std::size_t>(h.cell)] = SIMULATED | MEASURED;
+        mark(h.ix, h.iy, h.iz, v);
     }
 
     // The cell loop.
