@@ -76,8 +76,8 @@ RunMemory run_memory_needs(const InputParameters& p) {
                                 " offsets)",
                             entries * TABLE_ENTRY_BYTES});
     // The search's map of the grid inside its margin: a bit for each of at
-    // most cells + halo_cell_allowance cells (7 cells a cell, at least 2^26).
-    const WideInteger map_bytes = cells > 0 ? (cells + std::max<WideInteger>(7 * cells, WideInteger{1} << 26)) / 8 : 0;
+    // most cells + halo_cell_allowance(cells) cells.
+    const WideInteger map_bytes = cells > 0 ? (cells + halo_cell_allowance(cells)) / 8 : 0;
     m.generation.push_back({"the working arrays of the simulation (" + cells_text + ")",
                             cells * SIMULATION_CELL_BYTES + map_bytes, true});
 

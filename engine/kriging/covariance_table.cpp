@@ -25,6 +25,25 @@ constexpr std::int64_t POSITION_STRIDE_Z = 150801;
 
 std::atomic<bool> margin_allowed{true};
 
+// The search's result: the first `found` template entries of `taken`, each
+// with its cell's centre and value (`field` in iEle order).
+void record_found(std::int32_t ix, std::int32_t iy, std::int32_t iz, const std::int32_t* taken,
+                  std::int32_t found, const float* field, const GRID_DEFINITION& grid,
+                  const SEARCH_TEMPLATE& tmpl, NODE_SEARCH& search) {
+    const std::int64_t NX = grid.NX, NXY = static_cast<std::int64_t>(grid.NX) * grid.NY;
+    for (std::int32_t n = 0; n < found; ++n) {
+        const auto t = static_cast<std::size_t>(taken[n]);
+        const auto un = static_cast<std::size_t>(n);
+        const std::int32_t cx = ix + tmpl.di[t], cy = iy + tmpl.dj[t], cz = iz + tmpl.dk[t];
+        search.entry[un] = taken[n];
+        search.x[un] = grid.centre_x(cx);
+        search.y[un] = grid.centre_y(cy);
+        search.z[un] = grid.centre_z(cz);
+        search.value[un] = field[(cx - 1) + NX * (cy - 1) + NXY * (cz - 1)];
+    }
+    search.found = found;
+}
+
 }  // namespace
 
 void set_search_margin_allowed(bool allowed) { margin_allowed.store(allowed); }
@@ -218,17 +237,7 @@ void SEARCH_SIMULATED_NODES(std::int32_t ix, std::int32_t iy, std::int32_t iz, c
     } else {
         scan(std::false_type{});
     }
-    for (std::int32_t n = 0; n < found; ++n) {
-        const std::int32_t t = taken[n];
-        const std::int32_t cx = ix + di[t], cy = iy + dj[t], cz = iz + dk[t];
-        const std::int64_t c = (cx - 1) + NX * (cy - 1) + NXY * (cz - 1);
-        search.entry[static_cast<std::size_t>(n)] = t;
-        search.x[static_cast<std::size_t>(n)] = grid.centre_x(cx);
-        search.y[static_cast<std::size_t>(n)] = grid.centre_y(cy);
-        search.z[static_cast<std::size_t>(n)] = grid.centre_z(cz);
-        search.value[static_cast<std::size_t>(n)] = field[c];
-    }
-    search.found = found;
+    record_found(ix, iy, iz, taken, found, field, grid, tmpl, search);
 }
 
 void search_takeable_cells(std::int32_t ix, std::int32_t iy, std::int32_t iz,
@@ -266,17 +275,7 @@ void search_takeable_cells(std::int32_t ix, std::int32_t iy, std::int32_t iz,
     } else {
         scan(0, length);
     }
-    const std::int64_t NX = grid.NX, NXY = static_cast<std::int64_t>(grid.NX) * grid.NY;
-    for (std::int32_t n = 0; n < found; ++n) {
-        const auto t = static_cast<std::size_t>(taken[n]);
-        const std::int32_t cx = ix + tmpl.di[t], cy = iy + tmpl.dj[t], cz = iz + tmpl.dk[t];
-        search.entry[static_cast<std::size_t>(n)] = taken[n];
-        search.x[static_cast<std::size_t>(n)] = grid.centre_x(cx);
-        search.y[static_cast<std::size_t>(n)] = grid.centre_y(cy);
-        search.z[static_cast<std::size_t>(n)] = grid.centre_z(cz);
-        search.value[static_cast<std::size_t>(n)] = field[(cx - 1) + NX * (cy - 1) + NXY * (cz - 1)];
-    }
-    search.found = found;
+    record_found(ix, iy, iz, taken, found, field, grid, tmpl, search);
 }
 
 }  // namespace vostik

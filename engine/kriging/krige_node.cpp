@@ -43,29 +43,27 @@ void KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, f
         double* r = row(i);
         std::fill(r + (i & ~std::int64_t{7}), r + ld, 0.0);
     }
-    // The offsets between this cell's neighbours lie in the table when their
-    // template offsets span no more than the table along each axis (the
-    // target's own offsets always do).
+    // Each neighbour's linear offset in the table (which fits 32 bits: the
+    // table is far smaller). The offsets between this cell's neighbours lie
+    // in the table when their template offsets span no more than the table
+    // along each axis (the target's own offsets always do).
+    const std::int64_t sx = table.size_x(), sxy = sx * table.size_y();
+    std::int32_t* lin = ws.linear_offsets.data();
     std::int32_t lo_x = 0, hi_x = 0, lo_y = 0, hi_y = 0, lo_z = 0, hi_z = 0;
     for (std::int32_t j = 0; j < n; ++j) {
         const auto tj = static_cast<std::size_t>(search.entry[static_cast<std::size_t>(j)]);
-        lo_x = std::min<std::int32_t>(lo_x, tmpl.di[tj]), hi_x = std::max<std::int32_t>(hi_x, tmpl.di[tj]);
-        lo_y = std::min<std::int32_t>(lo_y, tmpl.dj[tj]), hi_y = std::max<std::int32_t>(hi_y, tmpl.dj[tj]);
-        lo_z = std::min<std::int32_t>(lo_z, tmpl.dk[tj]), hi_z = std::max<std::int32_t>(hi_z, tmpl.dk[tj]);
+        const std::int32_t dx = tmpl.di[tj], dy = tmpl.dj[tj], dz = tmpl.dk[tj];
+        lin[j] = static_cast<std::int32_t>(dx + sx * dy + sxy * dz);
+        lo_x = std::min(lo_x, dx), hi_x = std::max(hi_x, dx);
+        lo_y = std::min(lo_y, dy), hi_y = std::max(hi_y, dy);
+        lo_z = std::min(lo_z, dz), hi_z = std::max(hi_z, dz);
     }
     const bool pairs_in_table = hi_x - lo_x <= table.hx && hi_y - lo_y <= table.hy && hi_z - lo_z <= table.hz;
     if (pairs_in_table) {
         // Every pair is a table read: the position of offset (cell j - cell i)
         // is the zero offset's position plus the difference of the two
-        // neighbours' linear offsets (which fit 32 bits: the table is far
-        // smaller).
-        const std::int64_t sx = table.size_x(), sxy = sx * table.size_y();
+        // neighbours' linear offsets.
         const float* t0 = table.values.data() + table.position(0, 0, 0);
-        std::int32_t* lin = ws.linear_offsets.data();
-        for (std::int32_t j = 0; j < n; ++j) {
-            const auto tj = static_cast<std::size_t>(search.entry[static_cast<std::size_t>(j)]);
-            lin[j] = static_cast<std::int32_t>(tmpl.di[tj] + sx * tmpl.dj[tj] + sxy * tmpl.dk[tj]);
-        }
         // Each row's two cleared blocks (the 8-aligned one holding the
         // diagonal and the last one, holding column n and the columns
         // beyond) and its right-hand side, then the values over them.

@@ -1,6 +1,5 @@
 #include "engine/kriging/sgs_records.h"
 
-#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -45,10 +44,6 @@ void CELL_INDEX(std::int32_t n, float origin, float size, float x, std::int32_t&
         index = static_cast<std::int32_t>(a);
         inside = true;
     }
-}
-
-std::int64_t halo_cell_allowance(std::int64_t cells) {
-    return std::max<std::int64_t>(7 * cells, std::int64_t{1} << 26);
 }
 
 }  // namespace vostik

@@ -4,6 +4,7 @@
 // are built once and then only read, the per-realization records belong to
 // the simulator that runs the realization, so several simulators can work side
 // by side on one read-only table and template.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -102,8 +103,12 @@ struct HALO_LAYOUT {
 
 // The most cells a margin may add to a grid of `cells` cells: seven times
 // the grid, or 2^26 cells where that is more (a map of one bit per widened
-// cell then takes at most a byte per cell of the grid, or 8 MiB).
-std::int64_t halo_cell_allowance(std::int64_t cells);
+// cell then takes at most a byte per cell of the grid, or 8 MiB). Any
+// integer type: the run's memory check counts in 128 bits.
+template <class Count>
+constexpr Count halo_cell_allowance(Count cells) {
+    return std::max<Count>(7 * cells, Count{1} << 26);
+}
 
 // The offsets inside the search ellipsoid, most correlated first. Entry t
 // (from 0 here) is the cell offset (di[t], dj[t], dk[t]).

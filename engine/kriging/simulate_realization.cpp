@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -16,8 +15,8 @@ namespace vostik {
 
 namespace {
 
-// What a cell not simulated yet holds: not a number.
-constexpr float UNSIMULATED_MARKER = std::numeric_limits<float>::quiet_NaN();
+// What a cell not simulated yet holds.
+constexpr float UNSIMULATED_MARKER = -99.0f;
 
 constexpr std::uint8_t SIMULATED = 1;  // the cell holds a value neighbours may use
 constexpr std::uint8_t MEASURED = 2;   // the value is a measurement and stays

@@ -1,4 +1,5 @@
 #include "engine/kriging/augmented_elimination.h"
+#include "tests/support/same_bits.h"
 
 #include <gtest/gtest.h>
 
@@ -165,9 +166,7 @@ Solved fast_solve(const System& s, unsigned junk_seed) {
     return out;
 }
 
-bool same_bits(const std::vector<double>& p, const std::vector<double>& q) {
-    return p.size() == q.size() && std::memcmp(p.data(), q.data(), p.size() * sizeof(double)) == 0;
-}
+using vostik_test::same_bits;
 
 std::vector<EliminationVariant> available_variants() {
     std::vector<EliminationVariant> v;

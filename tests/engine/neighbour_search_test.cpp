@@ -14,16 +14,6 @@ namespace {
 
 using namespace vostik;
 
-GRID_DEFINITION make_grid(int nx, int ny, int nz) {
-    GRID_DEFINITION g;
-    g.NX = nx, g.NY = ny, g.NZ = nz;
-    g.DX = 1.0f, g.DY = 0.5f, g.DZ = 2.0f;
-    g.x0 = 0.5f, g.y0 = 0.25f, g.z0 = 1.0f;
-    g.NXY = nx * ny;
-    g.N = nx * ny * nz;
-    return g;
-}
-
 // The template walked entry by entry, one test after the other.
 NODE_SEARCH plain_walk(std::int32_t ix, std::int32_t iy, std::int32_t iz, const float* field,
                        const std::uint8_t* simulated, const GRID_DEFINITION& grid,
@@ -51,7 +41,7 @@ TEST(SearchSimulatedNodes, SameCellsInTheSameOrderAsThePlainWalk) {
         float a1, nugget;
     };
     for (const Case& k : {Case{40, 30, 1, 4.0f, 0.01f}, Case{13, 9, 4, 2.0f, 0.1f}, Case{7, 1, 1, 9.0f, 0.0f}}) {
-        const GRID_DEFINITION grid = make_grid(k.nx, k.ny, k.nz);
+        const GRID_DEFINITION grid = grid_definition(k.nx, k.ny, k.nz, 1.0f, 0.5f, 2.0f);
         SgsModelParameters p;
         p.MODEL_CODE = 2;
         p.SILL = 1.0f;

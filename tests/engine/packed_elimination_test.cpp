@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/kriging/packed_elimination.h"
+#include "tests/support/same_bits.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ std::int32_t reference_solve(std::int32_t n, std::int32_t nrhs, std::vector<doub
     return 0;
 }
 
-bool same_bits(const std::vector<double>& p, const std::vector<double>& q) {
-    return p.size() == q.size() && std::memcmp(p.data(), q.data(), p.size() * sizeof(double)) == 0;
-}
+using vostik_test::same_bits;
 
 // A kriging-like system: covariances of n random points in the plane,
 // exponential model plus a nugget, packed. With a nugget near 0 and points

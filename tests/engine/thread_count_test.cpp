@@ -16,6 +16,7 @@
 #include "engine/generate_fields.h"
 #include "engine/outputs/realization_files.h"
 #include "tests/engine/output_test_support.h"
+#include "tests/support/same_bits.h"
 
 namespace {
 
@@ -102,9 +103,7 @@ Outcome run_with_threads(const Case& c, int threads) {
     return out;
 }
 
-bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
-}
+using vostik_test::same_bits;
 
 }  // namespace
 

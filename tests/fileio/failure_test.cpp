@@ -111,7 +111,9 @@ TEST(RunProgram, DetailLineFollowsTheMessage) {
 
 // Control-C: the error-200 line, buffered records reach their files, and a
 // non-zero status.
-TEST(InterruptDeathTest, ControlCFlushesAndEndsNonZero) {
+// Three records written, then `signal` raised: the program ends with
+// `status` and a message matching `message`, the records in their file.
+static void expect_signal_flushes(int signal, int status, const char* message) {
     vostik_test::TempDir dir;
     const std::string name = dir.file("partial.out");
     EXPECT_EXIT(
@@ -119,10 +121,14 @@ TEST(InterruptDeathTest, ControlCFlushesAndEndsNonZero) {
             INSTALL_INTERRUPT_HANDLER();
             TextFile& f = OPEN_TEXT_FILE(10, name);
             for (int i = 0; i < 3; ++i) WRITE_TEXT(f).INTEGER_FIELD(10, i);
-            raise(SIGINT);
+            raise(signal);
         },
-        testing::ExitedWithCode(130), "forrtl: error \\(200\\): program aborting due to control-C event");
+        testing::ExitedWithCode(status), message);
     EXPECT_EQ(vostik_test::read_file(name), "         0\r\n         1\r\n         2\r\n");
+}
+
+TEST(InterruptDeathTest, ControlCFlushesAndEndsNonZero) {
+    expect_signal_flushes(SIGINT, 130, "forrtl: error \\(200\\): program aborting due to control-C event");
     EXPECT_EQ(INTERRUPT_STATUS(SIGHUP), 129);
 }
 
@@ -130,18 +136,9 @@ TEST(InterruptDeathTest, ControlCFlushesAndEndsNonZero) {
 // program like control-C: the error-200 line naming the event, every
 // buffered record handed to its file, status 128 + the signal.
 TEST(InterruptDeathTest, TerminationAndFileSizeLimitFlushAndEndNonZero) {
-    vostik_test::TempDir dir;
-    const std::string name = dir.file("partial.out");
-    EXPECT_EXIT(
-        {
-            INSTALL_INTERRUPT_HANDLER();
-            TextFile& f = OPEN_TEXT_FILE(10, name);
-            for (int i = 0; i < 3; ++i) WRITE_TEXT(f).INTEGER_FIELD(10, i);
-            raise(SIGTERM);
-        },
-        testing::ExitedWithCode(143), "program aborting due to termination-request event");
-    EXPECT_EQ(vostik_test::read_file(name), "         0\r\n         1\r\n         2\r\n");
+    expect_signal_flushes(SIGTERM, 143, "program aborting due to termination-request event");
 
+    vostik_test::TempDir dir;
     const std::string big = dir.file("big.out");
     EXPECT_EXIT(
         {
