@@ -19,9 +19,19 @@ void APPLY_OUTPUT_OPTION_RULE(std::array<std::int32_t, 4>& o) {
 
 void READ_INPUT_FILE(InputParameters& p, std::string_view name) {
     fileio::RoutineScope scope("READ_INPUT_FILE", __FILE__);
-    using fileio::FixedColumnReader;
     require_regular_input(name, "Nothing has been run; no file has been changed.");
     fileio::TextFile& f = fileio::OPEN_TEXT_FILE(INPUT_UNIT, name, fileio::FileStatus::OLD);
+    READ_INPUT_RECORDS(p, f);
+    fileio::CLOSE_FILE(INPUT_UNIT);
+}
+
+void READ_INPUT_TEXT(InputParameters& p, std::string_view text) {
+    const auto f = fileio::TextFile::READ_FROM_TEXT(text, INPUT_UNIT, INPUT_FILE_NAME);
+    READ_INPUT_RECORDS(p, *f);
+}
+
+void READ_INPUT_RECORDS(InputParameters& p, fileio::TextFile& f) {
+    using fileio::FixedColumnReader;
     int data_line = 0;
     auto next = [&]() {
         ++data_line;
@@ -89,7 +99,6 @@ void READ_INPUT_FILE(InputParameters& p, std::string_view name) {
         for (int i = 0; i < 4; ++i) p.OUTPUT_OPTIONS[static_cast<std::size_t>(i)] = r.INTEGER_FIELD(10, names[i]);
     }
     APPLY_OUTPUT_OPTION_RULE(p.OUTPUT_OPTIONS);
-    fileio::CLOSE_FILE(INPUT_UNIT);
 }
 
 }  // namespace vostik

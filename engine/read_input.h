@@ -26,6 +26,13 @@ void READ_INPUT(InputParameters& p, const std::function<std::string()>& date_tex
 // and its columns).
 void READ_INPUT_FILE(InputParameters& p, std::string_view name = INPUT_FILE_NAME);
 
+// The same reading of the ten data lines from the records of an open text
+// file (the file is left open), and from a text in memory that holds what
+// inputdata.dat would hold: the front end checks its form by it before it
+// writes the file. Errors as READ_INPUT_FILE's, on file number 1.
+void READ_INPUT_RECORDS(InputParameters& p, fileio::TextFile& file);
+void READ_INPUT_TEXT(InputParameters& p, std::string_view text);
+
 // o1 takes o2 when o2 > 0 and o1 = 0; then o1 takes o3 when o3 > 0 and o1 = 0:
 // the statistics need the mean whenever the covariance or the variance is
 // computed.

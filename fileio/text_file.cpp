@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -29,6 +30,17 @@ TextFile::~TextFile() {
 
 std::unique_ptr<TextFile> TextFile::MEMORY(int unit, std::string name, LineEnd line_end) {
     return std::make_unique<TextFile>(-1, false, unit, std::move(name), line_end, false);
+}
+
+std::unique_ptr<TextFile> TextFile::READ_FROM_TEXT(std::string_view text, int unit,
+                                                   std::string name) {
+    auto f = std::make_unique<TextFile>(-1, false, unit, std::move(name), LineEnd::NONE, false);
+    f->in_cap_ = std::max<std::size_t>(text.size(), 1);
+    f->in_buf_.reset(new char[f->in_cap_]);
+    std::memcpy(f->in_buf_.get(), text.data(), text.size());
+    f->in_end_ = text.size();
+    f->in_eof_ = true;
+    return f;
 }
 
 void TextFile::truncate_now() {

@@ -49,6 +49,11 @@ public:
     static std::unique_ptr<TextFile> MEMORY(int unit = -5,
                                             std::string name = "Internal Formatted Write",
                                             LineEnd line_end = LineEnd::NONE);
+    // A text in memory to be read record by record, as if it were a file of
+    // that name: the input a program would find in the file, before it is
+    // written.
+    static std::unique_ptr<TextFile> READ_FROM_TEXT(std::string_view text, int unit,
+                                                    std::string name);
 
     int unit() const { return unit_; }
     const std::string& name() const { return name_; }

@@ -80,9 +80,9 @@ TEST(EngineMain, DebugInfoWithAFixedClock) {
     p.SILL = 1.0; p.NUGGET = 0.01; p.SHAPE_PARAM = 0.5;
     p.a1 = 8.0; p.a2 = 4.0; p.a3 = 1.0; p.a1_lower = 0.1;
     p.theta_1 = 30.0; p.theta_2 = 0.0; p.theta_3 = -15.0;
-    // One realization keeps the run short: the run log differs from the
+    // Two realizations keep the run short: the run log differs from the
     // reference (made for 20) only in the echoed NMC.
-    p.NMC = 1; p.seed = 31415; p.Y_SCHEME = 1; p.alpha = 1.5;
+    p.NMC = 2; p.seed = 31415; p.Y_SCHEME = 1; p.alpha = 1.5;
     p.OUTPUT_OPTIONS = {1, 0, 1, 1};
     write_input(dir.file("inputdata.dat"), p);
     // The 32 lines of the layout, 1284 characters, and their CR LF.
@@ -108,7 +108,7 @@ TEST(EngineMain, DebugInfoWithAFixedClock) {
     const std::string nmc20 = "(NMC) ............................................. :                        20";
     const std::size_t at = want.find(nmc20);
     ASSERT_NE(at, std::string::npos);
-    want.replace(at + nmc20.size() - 2, 2, " 1");
+    want.replace(at + nmc20.size() - 2, 2, " 2");
     // The end lines of the completed run, with the fixed clock.
     want += "\r\n\r\n\r\n\r\n     Normal Termination of the simulation\r\n"
             "\r\n     Elapsed Time:     0.00 min\r\n"

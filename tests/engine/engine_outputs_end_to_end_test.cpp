@@ -196,21 +196,35 @@ TEST(EngineOutputs, OptionsZeroAndThreeWriteNoFile) {
 
 // One realization: the mean is the realization, and every variance and
 // covariance is not-a-number, written as "NaN"; the numpy check agrees.
-TEST(EngineOutputs, OneRealizationGivesNotANumberStatistics) {
-    EngineRunInDir run("         1         1         1         1", "         1               31415");
-    ASSERT_EQ(run.result.status, 0) << run.result.err;
-    EXPECT_EQ(run.size("G_Fields.out"), 52u * (N + 2));
-    const auto var = split_records(run.read("Var_G.out"));
-    ASSERT_EQ(var.size(), static_cast<std::size_t>(N + 2));
-    for (std::size_t i = 2; i < var.size(); ++i) EXPECT_EQ(var[i].substr(10), std::string(27, ' ') + "NaN");
-    const auto cov = split_records(run.read("Cov_YY_alpha_1.50.out"));
-    ASSERT_EQ(cov.size(), static_cast<std::size_t>(N * (N + 1) / 2 + 2));
-    for (std::size_t i = 2; i < cov.size(); ++i) EXPECT_EQ(cov[i].substr(20), std::string(27, ' ') + "NaN");
-    const auto g = split_records(run.read("G_Fields.out"));
-    const auto mean = split_records(run.read("Mean_G.out"));
-    for (std::size_t i = 2; i < mean.size(); ++i) EXPECT_EQ(mean[i].substr(10), g[i].substr(20));
-    EXPECT_EQ(vostik_test::run_with_arguments({"/usr/bin/python3",
-                                               std::string(VOSTIK_SOURCE_DIR) + "/tests/engine/check_statistics.py",
-                                               run.dir.path().string()}),
-              0);
+// One realization has no sample variance (its divisor K - 1 is 0): a run
+// that asks for the variance or covariance files of one realization is
+// refused before anything is touched; one that asks for the mean alone runs.
+TEST(EngineOutputs, OneRealizationHasNoSampleVariance) {
+    const struct {
+        const char* options;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"         1         0         1         1", 1,
+         "inputdata.dat: NMC is 1; the sample variance needs at least 2 realizations"},
+        {"         0         2         0         1", 1,
+         "inputdata.dat: NMC is 1; the sample covariance needs at least 2 realizations"},
+        {"         1         0         0         1", 0, ""},
+        {"         1         3         3         1", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        EngineRunInDir run(c.options, "         1               31415");
+        EXPECT_EQ(run.result.status, c.status) << run.result.err;
+        EXPECT_NE(run.result.err.find(c.message), std::string::npos) << run.result.err;
+        if (c.status != 0) {
+            EXPECT_FALSE(fs::exists(run.dir.path() / "Debug.info"));
+            EXPECT_FALSE(fs::exists(run.dir.path() / "Grid.out"));
+            continue;
+        }
+        const auto g = split_records(run.read("G_Fields.out"));
+        const auto mean = split_records(run.read("Mean_G.out"));
+        ASSERT_EQ(mean.size(), static_cast<std::size_t>(N + 2));
+        for (std::size_t i = 2; i < mean.size(); ++i) EXPECT_EQ(mean[i].substr(10), g[i].substr(20));
+    }
 }

@@ -396,9 +396,9 @@ TEST(GuiProjects, RealGeneratorRefusingTheInputSaysWhyInTheBox) {
     FirstForm f;
     const ProgramRun r = w.run("menu Project/New project\nanswer real\nanswer 1\n"
                                "type " + std::to_string(f.NX) + " 10\ntype " + std::to_string(f.NY) + " 10\n"
-                               "press Vostik\nanswer 1\nanswer ok\n"
+                               "press Vostik\nanswer 2\nanswer ok\n"
                                "type " + std::to_string(f.THIRD0) + " -2.5\n"
-                               "press Vostik\nanswer 1\nanswer ok\n"
+                               "press Vostik\nanswer 2\nanswer ok\n"
                                "press VarioG\nanswer ok\npress 2D Map\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     const std::string refusal = "a1 is -2.5; the correlation length a1 must be greater than 0";
