@@ -290,6 +290,8 @@ void FieldGenerator::GENERATE_FIELDS(std::int32_t first, std::int32_t last,
         additive_ = AdditiveGenerator(at_failure.additive);
         std::rethrow_exception(failure);
     }
+    // Seeds drawn again, or past the drawn ones, are noted in the run log.
+    if (const std::string note = realization_seed_note(streams); !note.empty()) messages_.run_log_line(note);
     minstd_ = streams.minstd();
     additive_ = AdditiveGenerator(streams.additive());
 }

@@ -31,7 +31,10 @@ std::vector<std::int32_t> BUILD_RANDOM_PATH(const GRID_DEFINITION& grid, std::in
     const std::int64_t n = std::max<std::int64_t>(grid.N, 0);
     std::vector<double> keys(static_cast<std::size_t>(n));
     std::vector<double> cells(static_cast<std::size_t>(n));
-    (void)minstd.MINSTD_UNIFORM(realization_seed);
+    // The reseed: state and remembered seed become the seed (1 included),
+    // and one draw is discarded.
+    minstd.MINSTD_SEED(realization_seed);
+    (void)minstd.MINSTD_UNIFORM(0);
     for (std::int64_t i = 0; i < n; ++i) {
         keys[static_cast<std::size_t>(i)] = minstd.MINSTD_UNIFORM(0);
         cells[static_cast<std::size_t>(i)] = static_cast<double>(i + 1);

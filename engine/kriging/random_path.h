@@ -15,9 +15,10 @@ namespace vostik {
 void SHIFT_COARSE_GRID_KEYS(const GRID_DEFINITION& grid, std::int32_t levels, double* keys);
 
 // The cell numbers (from 1) in visiting order. Reseeds `minstd` with
-// MINSTD_UNIFORM(realization_seed) (value discarded), draws one key per cell
-// in iEle order, shifts the coarse-grid keys and sorts the keys ascending
-// with the cell numbers as companion.
+// MINSTD_SEED(realization_seed) (a seed of 1 too) and discards one
+// MINSTD_UNIFORM(0) draw, draws one key per cell in iEle order, shifts the
+// coarse-grid keys and sorts the keys ascending with the cell numbers as
+// companion.
 std::vector<std::int32_t> BUILD_RANDOM_PATH(const GRID_DEFINITION& grid, std::int32_t levels,
                                             std::int32_t realization_seed, MinstdGenerator& minstd);
 

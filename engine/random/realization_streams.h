@@ -5,17 +5,33 @@
 //
 // A realization consumes the two generators in a fixed pattern:
 //   minimal standard generator: 2 draws per measurement (the Box-Muller error
-//     of each perturbed value), 1 draw for REALIZATION_SEED, then the path:
-//     a reseed with REALIZATION_SEED (a seed of 1 restarts from the
-//     remembered seed instead) followed by 1 + N steps;
+//     of each perturbed value), the draws of REALIZATION_SEED (below), then
+//     the path: a reseed with REALIZATION_SEED (state and remembered seed,
+//     as MINSTD_SEED; a seed of 1 is a seed like any other) followed by
+//     1 + N steps;
 //   additive generator: word 1 := REALIZATION_SEED, then 1000 warm-up draws
 //     and 1 draw per cell (2 per cell with a Y field).
-// After the path, the minimal standard state depends only on the start of
-// the path and N; the additive words are a linear function of the words
-// before it. So one cheap pass in realization order, skipping both
-// generators over each realization's path and cell draws, gives every
-// realization its start.
+// After the path, the minimal standard state depends only on the seed and
+// N; the additive words are a linear function of the words before it. So
+// one cheap pass in realization order, skipping both generators over each
+// realization's path and cell draws, gives every realization its start.
+//
+// Realization seeds. No two realizations of a run get the same seed, so no
+// two share a random path or measurement errors (the errors of a realization
+// follow from the previous realization's seed):
+//   - REALIZATION_SEED = MINSTD_INTEGER() + 1, from 1 to 32768. When that
+//     seed was already taken by an earlier realization of the run, it is
+//     drawn again (further MINSTD_INTEGER() steps) until an unused one
+//     comes. The extra draws fall between the seed draw and the path's
+//     reseed, so they change nothing after the path: up to its first
+//     repeated draw, a run takes the seeds exactly as drawn.
+//   - Once all 32768 seeds are taken (from realization 32769 of the run on),
+//     realization r takes the seed r, with no draw. The largest seed is
+//     MAX_REALIZATION_SEED, the largest first word the additive generator
+//     holds; a run holds at most that many realizations.
+#include <bitset>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/random/additive_uniform.h"
@@ -23,12 +39,20 @@
 
 namespace vostik {
 
+// The seeds drawn from the minimal standard generator: 1 to 32768.
+inline constexpr std::int32_t DRAWN_SEED_COUNT = 32768;
+// The largest realization seed, and so the most realizations a run holds:
+// 2^30 - 1, the largest first word of the additive generator.
+inline constexpr std::int32_t MAX_REALIZATION_SEED = (std::int32_t{1} << 30) - 1;
+
 // Where one realization starts.
 struct RealizationStart {
-    // The realization's seed, 1 to 32768.
+    // The realization's seed: 1 to 32768, or the realization's number
+    // beyond realization 32768.
     std::int32_t REALIZATION_SEED = 0;
-    // The minimal standard generator just after the seed draw: the path's
-    // reseed (MINSTD_UNIFORM(REALIZATION_SEED)) follows from here.
+    // The minimal standard generator just after the seed draws (as the
+    // previous realization left it, when the seed took no draw): the path's
+    // reseed with REALIZATION_SEED follows from here.
     MinstdGenerator minstd;
     // The additive words as the previous realization left them, before word
     // 1 is set to REALIZATION_SEED.
@@ -48,6 +72,7 @@ std::uint64_t additive_draws_of_realization(std::int64_t N, std::int32_t Y_SCHEM
 
 // The sequential pass. Each next_start() gives the start of the next
 // realization and moves both streams past it, as if it had been simulated.
+// It keeps which of the drawn seeds the run has taken.
 class RealizationStreams {
 public:
     // minstd: the generator as GENERATE_FIELDS finds it (seeded with the run
@@ -58,13 +83,28 @@ public:
                        std::int32_t NB_MEAS, std::int64_t N, std::int32_t Y_SCHEME,
                        const double* values, const double* error_variances, double DATA_MEAN);
 
+    // Throws std::length_error past realization MAX_REALIZATION_SEED.
     RealizationStart next_start();
 
     // Both generators after every realization handed out so far.
     const MinstdGenerator& minstd() const { return minstd_; }
     const ADDITIVE_GENERATOR_STATE& additive() const { return additive_.state(); }
 
+    // Realizations handed out so far.
+    std::int64_t realizations() const { return realizations_; }
+    // Seed draws that gave a seed an earlier realization had taken, and were
+    // drawn again.
+    std::int64_t redrawn_seeds() const { return redrawn_seeds_; }
+    // Realizations that took their own number as seed (those after the
+    // 32768th).
+    std::int64_t widened_seeds() const {
+        return realizations_ > DRAWN_SEED_COUNT ? realizations_ - DRAWN_SEED_COUNT : 0;
+    }
+
 private:
+    // The next seed: drawn until unused, or the realization's number.
+    std::int32_t next_seed();
+
     MinstdGenerator minstd_;
     AdditiveGenerator additive_;
     std::int32_t nb_meas_;
@@ -72,9 +112,16 @@ private:
     std::uint64_t additive_draws_;
     std::vector<double> centred_;    // value - DATA_MEAN
     std::vector<double> deviation_;  // sqrt(error variance)
+    std::bitset<DRAWN_SEED_COUNT> taken_;  // bit s - 1: seed s taken
+    std::int64_t realizations_ = 0;
+    std::int64_t redrawn_seeds_ = 0;
 };
 
 // The starts of K realizations in realization order.
 std::vector<RealizationStart> realization_starts(RealizationStreams& streams, std::int64_t K);
+
+// The run-log line on the seeds of the realizations handed out, empty when
+// every seed was taken as first drawn.
+std::string realization_seed_note(const RealizationStreams& streams);
 
 }  // namespace vostik

@@ -136,17 +136,17 @@ TEST(Minstd, NegativeFlagSeedsAndSteps) {
     EXPECT_GT(g.state(), 0);
 }
 
-// A realization seed of 1 does not reseed: the path keys restart from the
-// remembered seed, the last realization seed other than 1 (or the run seed).
+// Flag 1 does not reseed: the sequence restarts from the remembered seed, the
+// last flag other than 0 and 1 (or the last seed set).
 TEST(Minstd, FlagOneRestartsFromTheRememberedSeed) {
     MinstdGenerator g;
     g.MINSTD_SEED(48271);  // the run seed of input seed 0 or 1
     for (int i = 0; i < 10; ++i) g.MINSTD_UNIFORM(0);
-    // Realization with seed 1 before any other: restarts from the run seed.
+    // Flag 1 before any other: restarts from the seed set.
     EXPECT_EQ(g.MINSTD_UNIFORM(1), static_cast<double>(oracle_next(48271)) / 2147483647.0);
     EXPECT_EQ(g.remembered_seed(), 48271);
 
-    // A realization seed of 777 is remembered; later draws move on.
+    // A flag of 777 is remembered; later draws move on.
     g.MINSTD_UNIFORM(777);
     EXPECT_EQ(g.remembered_seed(), 777);
     std::int32_t s = oracle_next(777);
@@ -154,7 +154,7 @@ TEST(Minstd, FlagOneRestartsFromTheRememberedSeed) {
         s = oracle_next(s);
         EXPECT_EQ(g.MINSTD_INTEGER(0), s);
     }
-    // Then a realization seed of 1: the keys repeat those after 777.
+    // Then flag 1: the draws repeat those after 777.
     MinstdGenerator fresh;
     fresh.MINSTD_SEED(777);
     EXPECT_EQ(g.MINSTD_UNIFORM(1), fresh.MINSTD_UNIFORM(0));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/random/additive_uniform.h"
@@ -25,42 +27,15 @@ struct ObservedStart {
     std::vector<double> perturbed;
 };
 
-// Draws every number of K realizations in the order of a one-by-one run,
-// step by step without any jump: the error draws, the seed, the additive
-// seed and warm-up, the path reseed and one key per cell, then one additive
-// draw per cell (two with a Y field).
-std::vector<ObservedStart> one_by_one(std::int32_t input_seed, std::int32_t NB_MEAS,
-                                      std::int64_t N, std::int32_t Y_SCHEME, std::int64_t K,
-                                      const std::vector<double>& values,
-                                      const std::vector<double>& variances, double mean,
-                                      MinstdGenerator& minstd, AdditiveGenerator& additive) {
-    const std::int32_t run_seed = minstd.MINSTD_INTEGER(input_seed);
-    minstd.MINSTD_SEED(run_seed);
-    std::vector<ObservedStart> seen;
-    for (std::int64_t r = 0; r < K; ++r) {
-        ObservedStart s;
-        for (std::int32_t i = 0; i < NB_MEAS; ++i) {
-            const double g = vostik::box_muller_normal(minstd);
-            s.perturbed.push_back((values[i] - mean) + std::sqrt(variances[i]) * g);
-        }
-        s.seed = minstd.MINSTD_INTEGER() + 1;
-        s.minstd_state = minstd.state();
-        s.minstd_seed = minstd.remembered_seed();
-        s.additive = additive.state();
-        additive.set_seed(s.seed);
-        for (int i = 0; i < 1000; ++i) (void)additive.ADDITIVE_UNIFORM();
-        (void)minstd.MINSTD_UNIFORM(s.seed);
-        for (std::int64_t c = 0; c < N; ++c) (void)minstd.MINSTD_UNIFORM(0);
-        s.after_path_state = minstd.state();
-        s.after_path_seed = minstd.remembered_seed();
-        for (std::int64_t c = 0; c < N; ++c) {
-            (void)additive.ADDITIVE_UNIFORM();
-            if (Y_SCHEME > 0) (void)additive.ADDITIVE_UNIFORM();
-        }
-        seen.push_back(s);
-    }
-    return seen;
-}
+// How a one-by-one run takes its realization seeds.
+enum class SeedRule {
+    // Every seed as first drawn, and a seed of 1 restarting the path from the
+    // remembered seed (the draw order without the rule against repeats).
+    as_drawn,
+    // No seed twice: a taken seed is drawn again, seed 1 reseeds like any
+    // other, and past 32768 realizations realization r takes the seed r.
+    distinct,
+};
 
 struct Case {
     const char* name;
@@ -71,51 +46,115 @@ struct Case {
     std::int64_t K;
 };
 
-void expect_same_streams(const Case& c) {
-    SCOPED_TRACE(c.name);
+// A one-by-one run: its starts and where it leaves both generators.
+struct OneByOne {
+    std::vector<ObservedStart> starts;
+    MinstdGenerator minstd;
+    AdditiveGenerator additive;
+};
+
+// Measurement values, error variances and their mean for NB_MEAS rows.
+struct Data {
     std::vector<double> values, variances;
-    for (std::int32_t i = 0; i < c.NB_MEAS; ++i) {
-        values.push_back(0.25 * i - 1.5);
-        variances.push_back(0.01 * (i % 3));
-    }
     double mean = 0.0;
-    for (std::int32_t i = 0; i < c.NB_MEAS; ++i) mean += values[i] / c.NB_MEAS;
+    explicit Data(std::int32_t NB_MEAS) {
+        for (std::int32_t i = 0; i < NB_MEAS; ++i) {
+            values.push_back(0.25 * i - 1.5);
+            variances.push_back(0.01 * (i % 3));
+        }
+        for (std::int32_t i = 0; i < NB_MEAS; ++i) mean += values[i] / NB_MEAS;
+    }
+};
 
-    MinstdGenerator ref_minstd;
-    AdditiveGenerator ref_additive;
-    const auto seen = one_by_one(c.input_seed, c.NB_MEAS, c.N, c.Y_SCHEME, c.K, values,
-                                 variances, mean, ref_minstd, ref_additive);
+// Draws every number of K realizations in the order of a one-by-one run,
+// step by step without any jump: the error draws, the seed, the additive
+// seed and warm-up, the path reseed and one key per cell, then one additive
+// draw per cell (two with a Y field).
+OneByOne one_by_one(const Case& c, SeedRule rule) {
+    const Data d(c.NB_MEAS);
+    OneByOne run;
+    MinstdGenerator& minstd = run.minstd;
+    AdditiveGenerator& additive = run.additive;
+    const std::int32_t run_seed = minstd.MINSTD_INTEGER(c.input_seed);
+    minstd.MINSTD_SEED(run_seed);
+    std::vector<bool> taken(32769, false);
+    for (std::int64_t r = 1; r <= c.K; ++r) {
+        ObservedStart s;
+        for (std::int32_t i = 0; i < c.NB_MEAS; ++i) {
+            const double g = vostik::box_muller_normal(minstd);
+            s.perturbed.push_back((d.values[i] - d.mean) + std::sqrt(d.variances[i]) * g);
+        }
+        if (rule == SeedRule::distinct && r > 32768) {
+            s.seed = static_cast<std::int32_t>(r);
+        } else {
+            s.seed = minstd.MINSTD_INTEGER() + 1;
+            while (rule == SeedRule::distinct && taken[s.seed]) s.seed = minstd.MINSTD_INTEGER() + 1;
+            taken[s.seed] = true;
+        }
+        s.minstd_state = minstd.state();
+        s.minstd_seed = minstd.remembered_seed();
+        s.additive = additive.state();
+        additive.set_seed(s.seed);
+        for (int i = 0; i < 1000; ++i) (void)additive.ADDITIVE_UNIFORM();
+        if (rule == SeedRule::distinct) {
+            minstd.MINSTD_SEED(s.seed);
+            (void)minstd.MINSTD_UNIFORM(0);
+        } else {
+            (void)minstd.MINSTD_UNIFORM(s.seed);
+        }
+        for (std::int64_t cell = 0; cell < c.N; ++cell) (void)minstd.MINSTD_UNIFORM(0);
+        s.after_path_state = minstd.state();
+        s.after_path_seed = minstd.remembered_seed();
+        for (std::int64_t cell = 0; cell < c.N; ++cell) {
+            (void)additive.ADDITIVE_UNIFORM();
+            if (c.Y_SCHEME > 0) (void)additive.ADDITIVE_UNIFORM();
+        }
+        run.starts.push_back(s);
+    }
+    return run;
+}
 
+// The streams of a case, seeded as ENGINE_MAIN seeds the run.
+RealizationStreams streams_of(const Case& c, const Data& d) {
     MinstdGenerator minstd;
     minstd.MINSTD_SEED(minstd.MINSTD_INTEGER(c.input_seed));
-    RealizationStreams streams(minstd, ADDITIVE_GENERATOR_STATE{}, c.NB_MEAS, c.N, c.Y_SCHEME,
-                               values.data(), variances.data(), mean);
+    return RealizationStreams(minstd, ADDITIVE_GENERATOR_STATE{}, c.NB_MEAS, c.N, c.Y_SCHEME,
+                              d.values.data(), d.variances.data(), d.mean);
+}
+
+// Whether a start is the one a one-by-one run observed, in every field.
+::testing::AssertionResult same_start(const RealizationStart& got, const ObservedStart& want) {
+    if (got.REALIZATION_SEED != want.seed)
+        return ::testing::AssertionFailure() << "seed " << got.REALIZATION_SEED << ", want " << want.seed;
+    if (got.minstd.state() != want.minstd_state || got.minstd.remembered_seed() != want.minstd_seed)
+        return ::testing::AssertionFailure() << "minimal standard generator before the path";
+    if (got.additive != want.additive) return ::testing::AssertionFailure() << "additive words";
+    if (got.after_path.state() != want.after_path_state ||
+        got.after_path.remembered_seed() != want.after_path_seed)
+        return ::testing::AssertionFailure() << "minimal standard generator after the path";
+    // Bit for bit (not-a-number never occurs with these variances).
+    if (got.perturbed != want.perturbed) return ::testing::AssertionFailure() << "perturbed values";
+    return ::testing::AssertionSuccess();
+}
+
+void expect_same_streams(const Case& c) {
+    SCOPED_TRACE(c.name);
+    const OneByOne ref = one_by_one(c, SeedRule::distinct);
+    const Data d(c.NB_MEAS);
+    RealizationStreams streams = streams_of(c, d);
     const std::vector<RealizationStart> starts = vostik::realization_starts(streams, c.K);
-    ASSERT_EQ(starts.size(), seen.size());
-    for (std::size_t r = 0; r < seen.size(); ++r) {
-        SCOPED_TRACE("realization " + std::to_string(r + 1));
-        EXPECT_EQ(starts[r].REALIZATION_SEED, seen[r].seed);
-        EXPECT_EQ(starts[r].minstd.state(), seen[r].minstd_state);
-        EXPECT_EQ(starts[r].minstd.remembered_seed(), seen[r].minstd_seed);
-        EXPECT_EQ(starts[r].additive, seen[r].additive);
-        EXPECT_EQ(starts[r].after_path.state(), seen[r].after_path_state);
-        EXPECT_EQ(starts[r].after_path.remembered_seed(), seen[r].after_path_seed);
-        ASSERT_EQ(starts[r].perturbed.size(), seen[r].perturbed.size());
-        for (std::size_t i = 0; i < seen[r].perturbed.size(); ++i) {
-            // Bit for bit (not-a-number never occurs with these variances).
-            EXPECT_EQ(starts[r].perturbed[i], seen[r].perturbed[i]) << "measurement " << i + 1;
-        }
-    }
+    ASSERT_EQ(starts.size(), ref.starts.size());
+    for (std::size_t r = 0; r < starts.size(); ++r)
+        ASSERT_TRUE(same_start(starts[r], ref.starts[r])) << "realization " << r + 1;
     // After the last realization both generators stand where the one-by-one
     // run left them.
-    EXPECT_EQ(streams.minstd().state(), ref_minstd.state());
-    EXPECT_EQ(streams.minstd().remembered_seed(), ref_minstd.remembered_seed());
-    EXPECT_EQ(streams.additive(), ref_additive.state());
+    EXPECT_EQ(streams.minstd().state(), ref.minstd.state());
+    EXPECT_EQ(streams.minstd().remembered_seed(), ref.minstd.remembered_seed());
+    EXPECT_EQ(streams.additive(), ref.additive.state());
 }
 
 // The run seed whose first realization draws REALIZATION_SEED 1 (the seed
-// draw returns 0 modulo 32768), so its path restarts from the remembered run
-// seed instead of reseeding.
+// draw returns 0 modulo 32768).
 std::int32_t input_seed_with_first_seed_one() {
     for (std::int32_t s = 2;; ++s) {
         MinstdGenerator g;
@@ -140,20 +179,146 @@ TEST(RealizationStreams, ReproduceTheOneByOneDrawOrder) {
         {"a grid of 2000 cells", 86399, 1, 2000, 1, 3},
         {"no cells", 777, 2, 0, 0, 3},
         {"no realizations", 777, 2, 10, 0, 0},
+        // Seeds drawn again from realization 113 on.
+        {"repeated draws, ten measurements", 31, 10, 1800, 0, 300},
+        // Seed 1 in realization 8.
+        {"seed 1, five measurements", 5255, 5, 900, 1, 12},
+        // Every drawn seed taken, then realizations 32769 and 32770.
+        {"past the drawn seeds", 4242, 0, 0, 0, 32770},
     };
     for (const Case& c : cases) expect_same_streams(c);
 }
 
-// A REALIZATION_SEED of 1 does not reseed the path: the streams must follow
-// the remembered seed exactly as a one-by-one run does.
-TEST(RealizationStreams, SeedOneRestartsFromTheRememberedSeed) {
+// The seeds of a run are the seeds as drawn up to the first draw that
+// repeats an earlier realization's seed (or gives seed 1, which restarted
+// the path from the remembered seed): from that realization on the run goes
+// its own way, its measurement errors still those drawn before the seed.
+TEST(RealizationStreams, SeedsAsDrawnUpToTheFirstRepeat) {
+    struct Expect {
+        Case c;
+        std::int64_t first_change;  // 0: every start as drawn
+    };
+    const Expect expects[] = {
+        // The bundled example.
+        {{"example", 31415, 2, 2500, 1, 20}, 0},
+        // 621 realizations before the draws repeat a seed.
+        {{"ten measurements, no repeat", 2825, 10, 1800, 0, 621}, 0},
+        // Drawn seed 1059 of realization 113 repeats realization 86's: the
+        // draws then cycle through 27 seeds.
+        {{"ten measurements, cycle of 27", 31, 10, 1800, 0, 1000}, 113},
+        // Drawn seed 10596 of realization 383 repeats realization 375's.
+        {{"no measurements, 1000 realizations", 31415, 0, 2500, 0, 1000}, 383},
+        // Realization 8 draws seed 1: its path restarted from realization
+        // 7's seed, and every later draw gave seed 1 again.
+        {{"seed 1 trap", 5255, 5, 900, 0, 9}, 8},
+    };
+    for (const Expect& e : expects) {
+        const Case& c = e.c;
+        SCOPED_TRACE(c.name);
+        const OneByOne drawn = one_by_one(c, SeedRule::as_drawn);
+        const Data d(c.NB_MEAS);
+        RealizationStreams streams = streams_of(c, d);
+        const std::vector<RealizationStart> starts = vostik::realization_starts(streams, c.K);
+        std::int64_t first_change = 0;
+        for (std::size_t r = 0; r < starts.size() && first_change == 0; ++r)
+            if (!same_start(starts[r], drawn.starts[r])) first_change = static_cast<std::int64_t>(r) + 1;
+        EXPECT_EQ(first_change, e.first_change);
+        if (first_change > 0) {
+            const auto r = static_cast<std::size_t>(first_change - 1);
+            EXPECT_EQ(starts[r].perturbed, drawn.starts[r].perturbed);
+            EXPECT_EQ(starts[r].additive, drawn.starts[r].additive);
+            if (drawn.starts[r].seed == 1) {
+                EXPECT_EQ(starts[r].REALIZATION_SEED, 1);
+                EXPECT_NE(starts[r].after_path.state(), drawn.starts[r].after_path_state);
+            } else {
+                EXPECT_NE(starts[r].REALIZATION_SEED, drawn.starts[r].seed);
+                EXPECT_GT(streams.redrawn_seeds(), 0);
+            }
+        } else {
+            EXPECT_EQ(streams.redrawn_seeds(), 0);
+            EXPECT_EQ(vostik::realization_seed_note(streams), "");
+        }
+        std::vector<std::int32_t> seeds;
+        for (const RealizationStart& s : starts) seeds.push_back(s.REALIZATION_SEED);
+        std::sort(seeds.begin(), seeds.end());
+        EXPECT_EQ(std::adjacent_find(seeds.begin(), seeds.end()), seeds.end()) << "a seed taken twice";
+    }
+}
+
+// The run of the seed 1 trap: its first eight seeds as drawn, seed 1 a seed
+// like any other (state and remembered seed 1, then the path), and a ninth
+// seed of its own.
+TEST(RealizationStreams, SeedOneIsAPlainSeed) {
+    const Data d(5);
+    RealizationStreams streams = streams_of({"seed 1 trap", 5255, 5, 900, 0, 9}, d);
+    const std::vector<RealizationStart> starts = vostik::realization_starts(streams, 9);
+    const std::int32_t drawn[] = {28426, 20248, 13754, 22309, 1447, 15558, 28390, 1};
+    for (int r = 0; r < 8; ++r) EXPECT_EQ(starts[r].REALIZATION_SEED, drawn[r]) << "realization " << r + 1;
+    MinstdGenerator one;
+    one.MINSTD_SEED(1);
+    one.skip(1 + 900);
+    EXPECT_EQ(starts[7].after_path.state(), one.state());
+    EXPECT_EQ(starts[7].after_path.remembered_seed(), 1);
+    EXPECT_NE(starts[8].REALIZATION_SEED, 1);
+    EXPECT_NE(starts[8].perturbed, starts[7].perturbed);
+
+    // Seed 1 in the first realization: not a restart from the run seed.
     const std::int32_t input_seed = input_seed_with_first_seed_one();
     MinstdGenerator g;
     g.MINSTD_SEED(g.MINSTD_INTEGER(input_seed));
-    RealizationStreams streams(g, ADDITIVE_GENERATOR_STATE{}, 0, 25, 0, nullptr, nullptr, 0.0);
-    ASSERT_EQ(streams.next_start().REALIZATION_SEED, 1);
+    RealizationStreams first(g, ADDITIVE_GENERATOR_STATE{}, 0, 25, 0, nullptr, nullptr, 0.0);
+    const RealizationStart s = first.next_start();
+    ASSERT_EQ(s.REALIZATION_SEED, 1);
+    one.MINSTD_SEED(1);
+    one.skip(1 + 25);
+    EXPECT_EQ(s.after_path.state(), one.state());
     expect_same_streams({"first seed 1", input_seed, 0, 25, 0, 4});
     expect_same_streams({"first seed 1, with Y", input_seed, 0, 25, 1, 4});
+}
+
+// No seed twice in runs longer than the drawn seeds go: the first 32768
+// realizations take every drawn seed once, realization r > 32768 the seed r.
+TEST(RealizationStreams, DistinctSeedsPastTheDrawnRange) {
+    const Case cases[] = {
+        {"one cell", 12345, 0, 1, 0, 40000},
+        {"two measurements, with Y", 777, 2, 3, 1, 33000},
+        {"run seed at the fixed point of the generator", 2147483647, 1, 7, 0, 32769},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Data d(c.NB_MEAS);
+        RealizationStreams streams = streams_of(c, d);
+        std::vector<std::int32_t> drawn;
+        for (std::int64_t r = 1; r <= c.K; ++r) {
+            const std::int32_t seed = streams.next_start().REALIZATION_SEED;
+            if (r <= 32768) {
+                drawn.push_back(seed);
+            } else {
+                ASSERT_EQ(seed, r);
+            }
+        }
+        std::sort(drawn.begin(), drawn.end());
+        for (std::int32_t s = 1; s <= 32768; ++s) ASSERT_EQ(drawn[static_cast<std::size_t>(s - 1)], s);
+        EXPECT_EQ(streams.realizations(), c.K);
+        EXPECT_EQ(streams.widened_seeds(), c.K - 32768);
+        EXPECT_GT(streams.redrawn_seeds(), 0);
+        const std::string last = std::to_string(c.K);
+        EXPECT_EQ(vostik::realization_seed_note(streams),
+                  "     Realization seeds: " + std::to_string(streams.redrawn_seeds()) +
+                      " seed draws gave an earlier realization's seed and were drawn again; with all 32768 "
+                      "drawn seeds taken, " +
+                      (c.K == 32769 ? std::string("realization 32769 took the seed 32769")
+                                    : "realizations 32769 to " + last + " took the seeds 32769 to " + last) +
+                      ".");
+    }
+}
+
+// The largest seed is the largest first word the additive generator holds.
+TEST(RealizationStreams, LargestSeedFitsTheAdditiveGenerator) {
+    EXPECT_EQ(vostik::MAX_REALIZATION_SEED, 1073741823);
+    AdditiveGenerator additive;
+    EXPECT_NO_THROW(additive.set_seed(vostik::MAX_REALIZATION_SEED));
+    EXPECT_ANY_THROW(additive.set_seed(vostik::MAX_REALIZATION_SEED + 1));
 }
 
 TEST(RealizationStreams, AdditiveDrawsOfARealization) {

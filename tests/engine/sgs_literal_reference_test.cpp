@@ -71,6 +71,7 @@ struct Reference {
     std::vector<int> ti, tj, tk;
     float c0 = 0;
     std::int64_t singular = 0;
+    std::vector<bool> seed_taken = std::vector<bool>(32769, false);  // by seed, 1 to 32768
 
     explicit Reference(const Case& c) : in(c) { minstd.MINSTD_SEED(c.run_seed); }
 
@@ -152,7 +153,8 @@ struct Reference {
         SET_ROTATION_MATRIX(search_angle[0], search_angle[1], search_angle[2], search_ratio[0], search_ratio[1], 2, rot);
         if (first) build_table();
         std::vector<double> keys(static_cast<std::size_t>(N)), cells(static_cast<std::size_t>(N));
-        (void)minstd.MINSTD_UNIFORM(additive.state().words[0]);
+        minstd.MINSTD_SEED(additive.state().words[0]);
+        (void)minstd.MINSTD_UNIFORM(0);
         for (std::int64_t i = 0; i < N; ++i) {
             keys[static_cast<std::size_t>(i)] = minstd.MINSTD_UNIFORM(0);
             cells[static_cast<std::size_t>(i)] = static_cast<double>(i + 1);
@@ -317,7 +319,14 @@ struct Reference {
                 pert[static_cast<std::size_t>(i)] = (in.rows[static_cast<std::size_t>(i * 5 + 3)] - mean) +
                                                     std::sqrt(in.rows[static_cast<std::size_t>(i * 5 + 4)]) * g;
             }
-            const std::int32_t seed = minstd.MINSTD_INTEGER() + 1;
+            // A seed an earlier realization took is drawn again; past 32768
+            // realizations realization r takes the seed r.
+            std::int32_t seed = r;
+            if (r <= 32768) {
+                do seed = minstd.MINSTD_INTEGER() + 1;
+                while (seed_taken[static_cast<std::size_t>(seed)]);
+                seed_taken[static_cast<std::size_t>(seed)] = true;
+            }
             std::fill(Gw.begin(), Gw.end(), 0.0), std::fill(Yw.begin(), Yw.end(), 0.0);
             // configure
             NX = in.nx, NY = in.ny, NZ = in.nz;
@@ -406,6 +415,12 @@ std::vector<Case> cases() {
          2, 0.5, 2024},
         {"exponential_zero_nugget", 8, 8, 1, 1.0, 1.0, 1.0, 1, 1.0, 0.0, 0.5, 2.0, 2.0, 2.0, 0, 0, 0, 0, 2, 0,
          {0, 0, 0, 0, 0}, 1, 1.0, 5},
+        // Realization 4 draws realization 1's seed 3814 and draws again.
+        {"repeated_seed_drawn_again", 6, 5, 1, 1.0, 1.0, 1.0, 1, 1.0, 0.01, 0.5, 2.0, 2.0, 2.0, 0, 0, 0, 0, 5, 1,
+         {2.5, 3.5, 0.5, 0.7, 0.04}, 0, 1.5, 3205},
+        // Realization 3 draws seed 1, which reseeds the path like any other.
+        {"seed_one_reseeds", 5, 4, 1, 1.0, 1.0, 1.0, 3, 1.0, 0.01, 0.5, 3.0, 3.0, 3.0, 0, 0, 0, 0, 4, 2,
+         {1.5, 2.5, 0.5, 0.3, 0.05, 3.2, 4.1, 0.5, -0.5, 0.2}, 1, 1.5, 14229},
     };
 }
 

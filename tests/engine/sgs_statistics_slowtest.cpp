@@ -227,20 +227,74 @@ TEST(SgsStatistics, ConditionalRunsHonourTheDataAndShrinkTheVariance) {
     EXPECT_GT(mid, 1.0);
     EXPECT_LT(mid, 3.0);
 
-    // With an error variance the datum's cell spreads by about that variance.
-    // The error draws come from the minimal standard generator, whose state
-    // after a realization follows from that realization's seed alone; the
-    // seeds, drawn from 32768 values, therefore run into a cycle (26
-    // realizations long for this grid), so the ensemble holds only that many
-    // distinct errors: the spread is checked loosely.
+    // With an error variance the datum's cell spreads by that variance:
+    // within 4.5 standard deviations of the sample variance, sqrt(2 / K)
+    // relative, and the mean within 4.5 standard errors of the datum.
     const std::vector<Measurement> noisy = {{0.5, 10.5, 0.5, 1.0, 0.09}};
     const Ensemble f = simulate(m, 21, 1, 1, 1500, 6, noisy);
     double s = 0, s2 = 0;
     for (int r = 0; r < f.nmc; ++r) s += f.g(r, 10), s2 += f.g(r, 10) * f.g(r, 10);
-    EXPECT_NEAR(s / f.nmc, 1.0, 0.15);
+    EXPECT_NEAR(s / f.nmc, 1.0, 4.5 * std::sqrt(0.09 / f.nmc));
     const double spread = s2 / f.nmc - (s / f.nmc) * (s / f.nmc);
-    EXPECT_GT(spread, 0.5 * 0.09);
-    EXPECT_LT(spread, 1.5 * 0.09);
+    EXPECT_NEAR(spread / 0.09, 1.0, 4.5 * std::sqrt(2.0 / f.nmc));
+}
+
+// Every realization perturbs the data anew, and no two realizations share a
+// seed (the end of a seed's path fixes the next realization's errors): a
+// measured cell with an error variance holds as many distinct values as
+// there are realizations, spread around the datum by its error variance.
+TEST(SgsStatistics, EveryRealizationPerturbsTheDataAnew) {
+    const ModelCase exponential{"exp", 1, 1.0, 0.01, 0.0, 4.0, 4.0, 1.0, 0.0, 0, 0, 0};
+    const ModelCase spherical{"sph", 3, 1.0, 0.01, 0.0, 10.0, 10.0, 10.0, 0.0, 0, 0, 0};
+    struct Run {
+        const char* name;
+        const ModelCase& model;
+        int nx, ny, nz, nmc, seed;
+        std::vector<Measurement> data;
+    };
+    const Run runs[] = {
+        // As drawn, the seeds would repeat from realization 113 on, in a
+        // cycle of 27.
+        {"exponential, ten measurements, seed 31", exponential, 30, 30, 2, 1000, 31,
+         {{2.5, 3.5, 0.5, 0.8, 0.25}, {7.5, 25.5, 1.5, -0.6, 0.1}, {15.5, 15.5, 0.5, 1.2, 1.0},
+          {22.5, 6.5, 1.5, -1.1, 0.01}, {27.5, 27.5, 0.5, 0.3, 0.5}, {5.5, 12.5, 1.5, 0.0, 0.0},
+          {11.5, 20.5, 0.5, -0.4, 0.0}, {18.5, 2.5, 0.5, 0.9, 0.0}, {25.5, 18.5, 1.5, -0.2, 0.0},
+          {9.5, 9.5, 0.5, 0.5, 0.0}}},
+        // Realization 8 draws seed 1. Were it to restart the path from the
+        // remembered seed (realization 7's), every later realization would
+        // draw seed 1 again.
+        {"spherical, five measurements, seed 5255", spherical, 300, 3, 1, 9, 5255,
+         {{1.5, 20.5, 0.5, 0.4, 0.3}, {0.5, 80.5, 0.5, -0.2, 0.05}, {2.5, 150.5, 0.5, 1.0, 0.6},
+          {1.5, 220.5, 0.5, -0.7, 0.1}, {0.5, 290.5, 0.5, 0.1, 0.02}}},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        const Ensemble e = simulate(run.model, run.nx, run.ny, run.nz, run.nmc, run.seed, run.data);
+        const double k = run.nmc;
+        for (const Measurement& m : run.data) {
+            SCOPED_TRACE("datum " + std::to_string(m.value) + ", error variance " + std::to_string(m.variance));
+            // Unit cells: the cell of a coordinate is its integer part + 1.
+            const std::int64_t c = static_cast<std::int64_t>(m.c2) +
+                                   static_cast<std::int64_t>(m.c1) * run.nx +
+                                   static_cast<std::int64_t>(m.c3) * run.nx * run.ny;
+            std::vector<double> v;
+            for (int r = 0; r < run.nmc; ++r) v.push_back(e.g(r, c));
+            if (m.variance == 0.0) {  // an exact datum: its cell holds it in every realization
+                for (double x : v) ASSERT_NEAR(x, m.value, 1e-6);
+                continue;
+            }
+            double mean = 0, ss = 0;
+            for (double x : v) mean += x / k;
+            for (double x : v) ss += (x - mean) * (x - mean);
+            std::sort(v.begin(), v.end());
+            EXPECT_EQ(std::unique(v.begin(), v.end()) - v.begin(), run.nmc) << "distinct values";
+            // The sample variance over the error variance has a standard
+            // deviation of sqrt(2 / (K - 1)); the mean a standard error of
+            // sqrt(variance / K). Both within 4.5 of them.
+            EXPECT_NEAR(ss / (k - 1) / m.variance, 1.0, 4.5 * std::sqrt(2.0 / (k - 1)));
+            EXPECT_NEAR(mean, m.value, 4.5 * std::sqrt(m.variance / k));
+        }
+    }
 }
 
 TEST(SgsStatistics, YField) {

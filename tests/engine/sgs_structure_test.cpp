@@ -124,10 +124,21 @@ TEST(RandomPath, ShortAxesUseIndexOne) {
 
 TEST(RandomPath, SeedFixesThePath) {
     const auto g = grid_definition(7, 6, 3, 1.0f, 1.0f, 1.0f);
-    MinstdGenerator a, b;
-    b.MINSTD_SEED(555);  // the reseed makes the earlier state irrelevant
-    EXPECT_EQ(BUILD_RANDOM_PATH(g, 3, 321, a), BUILD_RANDOM_PATH(g, 3, 321, b));
-    EXPECT_NE(BUILD_RANDOM_PATH(g, 3, 321, a), BUILD_RANDOM_PATH(g, 3, 322, b));
+    // Seed 1 as well: it reseeds like any other, it does not restart from
+    // the remembered seed.
+    for (std::int32_t seed : {1, 321, 32768, 1073741823}) {
+        SCOPED_TRACE(seed);
+        MinstdGenerator a, b;
+        b.MINSTD_SEED(555);  // the reseed makes the earlier state and seed irrelevant
+        EXPECT_EQ(BUILD_RANDOM_PATH(g, 3, seed, a), BUILD_RANDOM_PATH(g, 3, seed, b));
+        // The reseed's discarded draw and one key per cell.
+        MinstdGenerator after;
+        after.MINSTD_SEED(seed);
+        after.skip(1 + static_cast<std::uint64_t>(g.N));
+        EXPECT_EQ(b.state(), after.state());
+        EXPECT_EQ(b.remembered_seed(), seed);
+        EXPECT_NE(BUILD_RANDOM_PATH(g, 3, seed, a), BUILD_RANDOM_PATH(g, 3, seed + 1, b));
+    }
 }
 
 // ---------------------------------------------------------------- table and template

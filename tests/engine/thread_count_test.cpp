@@ -116,6 +116,9 @@ TEST(ThreadCount, SameRunWithOneTwoAndEightThreads) {
         // A Gaussian model without nugget: singular systems and their
         // console lines, which must keep the realization order.
         {"singular systems", 10, 9, 1, 4, 1.0, 0.0, 4.0, 4.0, 4.0, 0.0, 1, 0, 1.5, 6, 99},
+        // Realization 9 draws realization 5's seed and draws again; the run
+        // log says so after the last realization.
+        {"a seed drawn again", 6, 5, 2, 1, 1.0, 0.01, 2.0, 2.0, 1.0, 0.0, 2, 1, 1.5, 12, 1309},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,6 +128,13 @@ TEST(ThreadCount, SameRunWithOneTwoAndEightThreads) {
             std::size_t singular = 0;
             for (const auto& l : one.console) singular += l.find("kriging system is singular") != std::string::npos;
             EXPECT_GT(singular, 0u) << "the case should meet singular systems";
+        }
+        if (std::string(c.name) == "a seed drawn again") {
+            ASSERT_FALSE(one.run_log.empty());
+            EXPECT_EQ(one.run_log.back(),
+                      "     Realization seeds: 1 seed draw gave an earlier realization's seed and was drawn again.");
+        } else {
+            for (const auto& l : one.run_log) EXPECT_EQ(l.find("Realization seeds"), std::string::npos) << l;
         }
         for (int threads : {2, 8}) {
             SCOPED_TRACE(std::to_string(threads) + " threads");
