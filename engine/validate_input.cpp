@@ -149,7 +149,7 @@ std::vector<InputProblem> input_problems(const InputParameters& p) {
     } else if (p.NMC > MAX_REALIZATIONS) {
         out.add("NMC", std::to_string(p.NMC),
                 "at most " + std::to_string(MAX_REALIZATIONS) +
-                    " (2^30) realizations are allowed, one distinct seed each");
+                    " (2^30 - 1) realizations are allowed, one distinct seed each");
     } else if (p.NMC < 2) {
         // A sample variance needs two realizations; one gives 0/0.
         const auto& o = p.OUTPUT_OPTIONS;

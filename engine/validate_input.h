@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/input_parameters.h"
+#include "engine/random/realization_streams.h"
 
 namespace vostik {
 
@@ -31,8 +32,8 @@ inline constexpr double MAX_CORRELATION_LENGTH = 3e18;
 // it the model is already the Gaussian one for every practical purpose.
 inline constexpr double MAX_MATERN_SHAPE = 1000;
 // The most realizations a run holds: each takes a seed of its own, and the
-// seeds reach at most 2^30 (see the realization streams).
-inline constexpr std::int64_t MAX_REALIZATIONS = std::int64_t{1} << 30;
+// seeds reach at most 2^30 - 1 (see the realization streams).
+inline constexpr std::int64_t MAX_REALIZATIONS = MAX_REALIZATION_SEED;
 
 // One reason why the generator cannot run a set of parameters.
 struct InputProblem {
