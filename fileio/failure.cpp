@@ -1,5 +1,7 @@
 #include "fileio/failure.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include "fileio/interrupt.h"
 #include "fileio/open_file_table.h"
 #include "fileio/routine_trace.h"
+#include "fileio/text_file.h"
 
 namespace vostik::fileio {
 
@@ -125,11 +128,55 @@ void REPORT_OUTPUT_CONVERSION(int unit, std::string_view file) {
                          "\n");
 }
 
+namespace {
+
+// Descriptors 0, 1 and 2 that are closed are opened on /dev/null, so that
+// no file the program opens takes the place of standard input, output or
+// error.
+void open_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+}
+
+// Why the program ended badly, after the run log's records, when a run log
+// is open: an empty record, "Abnormal termination of the simulation" and
+// the lines of the message. Nothing stops it (a full disk loses the lines).
+void note_in_run_log(std::string_view message) {
+    TextFile* log = TextFile::RUN_LOG();
+    if (log == nullptr || message.empty()) return;
+    try {
+        WRITE_TEXT(*log).LINE_BREAK().LITERAL("     Abnormal termination of the simulation");
+        std::size_t start = 0;
+        while (start < message.size()) {
+            std::size_t end = message.find('\n', start);
+            if (end == std::string_view::npos) end = message.size();
+            WRITE_TEXT(*log).LITERAL("     ").LITERAL(visible_text(message.substr(start, end - start)));
+            start = end + 1;
+        }
+        log->flush();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
 int RUN_PROGRAM(std::string_view image, const std::function<int()>& body) {
+    open_standard_descriptors();
+    // A reader that goes away (a pipe into head) makes console writes fail
+    // with EPIPE instead of killing the run.
+    ::signal(SIGPIPE, SIG_IGN);
     SET_IMAGE_NAME(image);
     INSTALL_INTERRUPT_HANDLER();
     auto fail = [](const RunTimeError& e) {
         WRITE_STANDARD_ERROR(e.report());
+        note_in_run_log(e.detail().empty() ? std::string(e.what())
+                                           : std::string(e.what()) + "\n" + e.detail());
         CLOSE_ALL_FILES(false);
         return e.number();
     };
@@ -147,6 +194,7 @@ int RUN_PROGRAM(std::string_view image, const std::function<int()>& body) {
             } else {
                 WRITE_STANDARD_ERROR(visible_text(s.message()) + "\n");
             }
+            if (s.status() != 0) note_in_run_log(s.message());
         }
         try {
             CLOSE_ALL_FILES(true);

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "fileio/output_buffer.h"
@@ -25,17 +26,37 @@ void write_all(const char* text) {
     }
 }
 
+// Set by the first signal to reach the handler, in whichever thread.
+std::atomic<int> handling{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// Appends text at *at without passing end (async-signal-safe).
+void append(char*& at, const char* end, const char* text) {
+    while (*text != '\0' && at + 1 < end) *at++ = *text++;
+    *at = '\0';
+}
+
 extern "C" void on_interrupt(int sig) {
+    // Only the first signal reports; a signal that arrives meanwhile, in this
+    // or another thread, waits for the process to end.
+    if (handling.exchange(1) != 0) {
+        for (;;) ::pause();
+    }
     const char* event = sig == SIGINT    ? "control-C"
                         : sig == SIGQUIT ? "control-BREAK"
                         : sig == SIGTERM ? "termination-request"
                         : sig == SIGXFSZ ? "file-size-limit"
                                          : "window-CLOSE";
-    // Console lines already buffered go out before the message.
-    OutputBuffer::FLUSH_ALL_FOR_INTERRUPT();
-    write_all("forrtl: error (200): program aborting due to ");
-    write_all(event);
-    write_all(" event\n");
+    static char reason[128];
+    char* at = reason;
+    append(at, reason + sizeof reason, "forrtl: error (200): program aborting due to ");
+    append(at, reason + sizeof reason, event);
+    append(at, reason + sizeof reason, " event");
+    // Console lines already buffered go out before the message, and the run
+    // log learns why the run ended.
+    OutputBuffer::FLUSH_ALL_FOR_INTERRUPT(reason);
+    write_all(reason);
+    write_all("\n");
     ::_exit(128 + sig);
 }
 

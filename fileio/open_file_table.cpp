@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,6 +33,12 @@ int open_descriptor(int unit, std::string_view raw_name, FileStatus status, File
     if (name.size() >= 4096) RAISE(FILE_NAME_ERROR, unit, name);
     int flags = O_CLOEXEC;
     if (status == FileStatus::UNKNOWN) flags |= O_CREAT;
+    if (status == FileStatus::REPLACE) {
+        // A directory of the name stays, and the creation below fails on it.
+        struct stat old {};
+        if (::lstat(name.c_str(), &old) == 0 && !S_ISDIR(old.st_mode)) ::unlink(name.c_str());
+        flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
+    }
     if (access == FileAccess::APPEND) flags |= O_APPEND;
     int fd = ::open(name.c_str(), flags | O_RDWR, 0666);
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EISDIR) &&
@@ -40,19 +47,25 @@ int open_descriptor(int unit, std::string_view raw_name, FileStatus status, File
         fd = ::open(name.c_str(), (flags & ~O_APPEND) | O_RDONLY, 0666);
     }
     if (fd < 0) {
-        switch (errno) {
+        const int error = errno;
+        const std::string reason = name + ": " + std::strerror(error);
+        switch (error) {
             case ENOENT:
                 if (status == FileStatus::OLD) {
                     // A missing directory in the path is an open failure,
                     // a missing file "file not found".
-                    RAISE(FILE_NOT_FOUND, unit, name);
+                    RAISE(FILE_NOT_FOUND, unit, name, reason);
                 }
-                RAISE(OPEN_FAILURE, unit, name);
+                RAISE(OPEN_FAILURE, unit, name, reason);
             case ENAMETOOLONG:
             case EINVAL:
-                RAISE(FILE_NAME_ERROR, unit, name);
+                RAISE(FILE_NAME_ERROR, unit, name, reason);
+            case EEXIST:
+                if (status == FileStatus::REPLACE)
+                    RAISE(OPEN_FAILURE, unit, name, name + " stands there and cannot be replaced (is it a directory?)");
+                RAISE(OPEN_FAILURE, unit, name, reason);
             default:
-                RAISE(OPEN_FAILURE, unit, name);
+                RAISE(OPEN_FAILURE, unit, name, reason);
         }
     }
     struct stat st {};
@@ -137,6 +150,9 @@ TextFile& CONSOLE() {
     static TextFile* console = [] {
         auto* f = new TextFile(STDOUT_FILENO, false, CONSOLE_UNIT, "stdout", LineEnd::LF, false);
         f->set_flush_each_statement(true);
+        // A console that is gone (a closed pipe, a lost terminal) loses the
+        // lines, not the run.
+        f->output().set_drop_write_errors(true);
         return f;
     }();
     return *console;

@@ -9,12 +9,17 @@
 //   FileStatus::UNKNOWN  an existing file is opened, a missing one created
 //   FileStatus::OLD      the file must exist: error 29 otherwise (nothing
 //                        is created)
+//   FileStatus::REPLACE  whatever stands under the name (a file, a link,
+//                        but not a directory) is removed and a new regular
+//                        file created: nothing is written through a link
+//                        or into a file that has other names
 //   FileAccess::SEQUENTIAL  written from its start: the first write cuts the
 //                        file, which then ends after the last record written
 //   FileAccess::APPEND   writing adds to what the file holds
 // Opening a number that is open closes the file that held it first.
 // Errors: 30 (the system refuses to open or create), 43 (the name itself is
-// refused: empty, too long).
+// refused: empty, too long); the detail line gives the system's reason
+// ("Grid.out: Permission denied").
 //
 // Closing flushes the file and frees its number. CLOSE_ALL_FILES flushes and
 // closes everything; RUN_PROGRAM calls it at every end of a program.
@@ -25,7 +30,7 @@
 
 namespace vostik::fileio {
 
-enum class FileStatus { UNKNOWN, OLD };
+enum class FileStatus { UNKNOWN, OLD, REPLACE };
 enum class FileAccess { SEQUENTIAL, APPEND };
 
 TextFile& OPEN_TEXT_FILE(int unit, std::string_view name, FileStatus status = FileStatus::UNKNOWN,

@@ -19,7 +19,23 @@ struct Slot {
     std::atomic<int> fd{-1};
     std::atomic<const char*> data{nullptr};
     std::atomic<const std::atomic<std::size_t>*> used{nullptr};
+    std::atomic<const char*> run_log_line_end{nullptr};
 };
+
+// Writes all of text to fd with async-signal-safe calls; gives up on an error.
+void write_fully(int fd, const char* data, std::size_t n) noexcept {
+    while (n > 0) {
+        const ssize_t k = ::write(fd, data, n);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        data += k;
+        n -= static_cast<std::size_t>(k);
+    }
+}
+
+void write_fully(int fd, const char* text) noexcept { write_fully(fd, text, std::strlen(text)); }
 constexpr int MAX_SLOTS = 256;
 Slot slots[MAX_SLOTS];
 
@@ -49,11 +65,16 @@ OutputBuffer::~OutputBuffer() { detach_from_interrupt(); }
 void OutputBuffer::detach_from_interrupt() noexcept {
     if (slot_ < 0) return;
     Slot& s = slots[slot_];
+    s.run_log_line_end.store(nullptr);
     s.used.store(nullptr);
     s.data.store(nullptr);
     s.fd.store(-1);
     s.buffer.store(nullptr);
     slot_ = -1;
+}
+
+void OutputBuffer::mark_run_log(const char* line_end) noexcept {
+    if (slot_ >= 0) slots[slot_].run_log_line_end.store(line_end);
 }
 
 void OutputBuffer::make_room(std::size_t n) {
@@ -95,6 +116,7 @@ void OutputBuffer::write_out(const char* data, std::size_t n) {
         const ssize_t k = ::write(fd_, data, n);
         if (k < 0) {
             if (errno == EINTR) continue;
+            if (drop_write_errors_) return;
             RAISE(WRITE_ERROR, unit_, name_);
         }
         data += k;
@@ -113,24 +135,22 @@ void OutputBuffer::flush() {
     write_out(buf_.get(), used);
 }
 
-void OutputBuffer::FLUSH_ALL_FOR_INTERRUPT() noexcept {
+void OutputBuffer::FLUSH_ALL_FOR_INTERRUPT(const char* reason) noexcept {
     for (Slot& s : slots) {
         if (s.buffer.load() == nullptr) continue;
         const int fd = s.fd.load();
         const char* data = s.data.load();
         const std::atomic<std::size_t>* used = s.used.load();
         if (fd < 0 || data == nullptr || used == nullptr) continue;
-        std::size_t n = used->load();
-        while (n > 0) {
-            const ssize_t k = ::write(fd, data, n);
-            if (k < 0) {
-                if (errno == EINTR) continue;
-                break;
-            }
-            data += k;
-            n -= static_cast<std::size_t>(k);
-        }
-        if (fd > 2) ::close(fd);
+        write_fully(fd, data, used->load());
+        const char* line_end = s.run_log_line_end.load();
+        if (line_end == nullptr || reason == nullptr) continue;
+        write_fully(fd, line_end);
+        write_fully(fd, "     Abnormal termination of the simulation");
+        write_fully(fd, line_end);
+        write_fully(fd, "     ");
+        write_fully(fd, reason);
+        write_fully(fd, line_end);
     }
 }
 

@@ -48,6 +48,13 @@ public:
     void flush();
     // Stops the interrupt handler from touching this buffer.
     void detach_from_interrupt() noexcept;
+    // A buffer whose failed writes are dropped instead of raised (the
+    // console: a closed pipe or terminal must not end a run).
+    void set_drop_write_errors(bool on) { drop_write_errors_ = on; }
+    // The buffer of the run log: when an interrupt ends the program, the
+    // handler writes after its records why the run ended, in records ended
+    // by line_end (a literal that outlives the buffer).
+    void mark_run_log(const char* line_end) noexcept;
 
     int fd() const { return fd_; }
     int unit() const { return unit_; }
@@ -57,9 +64,11 @@ public:
         return {buf_.get(), used_.load(std::memory_order_relaxed)};
     }
 
-    // Async-signal-safe: writes every registered buffer to its file and
-    // closes the descriptors that belong to files (not 0, 1 or 2).
-    static void FLUSH_ALL_FOR_INTERRUPT() noexcept;
+    // Async-signal-safe: writes every registered buffer to its file and, after
+    // the run log's records, an empty record, "     Abnormal termination of
+    // the simulation" and "     " + reason (when reason is not null). The
+    // descriptors stay open (the process ends right after).
+    static void FLUSH_ALL_FOR_INTERRUPT(const char* reason = nullptr) noexcept;
 
 private:
     void make_room(std::size_t n);
@@ -72,6 +81,7 @@ private:
     std::size_t capacity_;
     std::atomic<std::size_t> used_{0};
     int slot_ = -1;
+    bool drop_write_errors_ = false;
 };
 
 }  // namespace vostik::fileio

@@ -13,6 +13,11 @@
 
 namespace vostik::fileio {
 
+namespace {
+// The open file marked as the program's run log.
+TextFile* run_log_file = nullptr;
+}  // namespace
+
 TextFile::TextFile(int fd, bool owns_fd, int unit, std::string name, LineEnd line_end,
                    bool truncate_on_first_write)
     : fd_(fd),
@@ -24,6 +29,7 @@ TextFile::TextFile(int fd, bool owns_fd, int unit, std::string name, LineEnd lin
       out_(fd, unit, name_, fd >= 0 ? OutputBuffer::DEFAULT_CAPACITY : 256) {}
 
 TextFile::~TextFile() {
+    if (run_log_file == this) run_log_file = nullptr;
     out_.detach_from_interrupt();
     if (owns_fd_ && fd_ >= 0) ::close(fd_);
 }
@@ -73,9 +79,17 @@ void TextFile::end_record() {
     }
 }
 
+void TextFile::mark_run_log() {
+    out_.mark_run_log(line_end_ == LineEnd::CRLF ? "\r\n" : "\n");
+    run_log_file = this;
+}
+
+TextFile* TextFile::RUN_LOG() { return run_log_file; }
+
 void TextFile::flush() { out_.flush(); }
 
 void TextFile::close() {
+    if (run_log_file == this) run_log_file = nullptr;
     out_.flush();
     out_.detach_from_interrupt();
     if (owns_fd_ && fd_ >= 0) {

@@ -68,6 +68,11 @@ public:
     void flush();
     // Flushes and closes the descriptor (when owned).
     void close();
+    // This file is the program's run log: a program that ends badly, by an
+    // error or an interrupt, writes there why (RUN_PROGRAM, the interrupt
+    // handler). Until the file is closed.
+    void mark_run_log();
+    static TextFile* RUN_LOG();
     std::string_view contents() const { return out_.contents(); }
 
     // The next record without its line end, valid until the next read.
