@@ -1,5 +1,6 @@
 // Time of one realization of sequential Gaussian simulation on one thread,
-// after the first realization has built the covariance table and template:
+// after the covariance table and template are built and the simulator has
+// its working arrays:
 // a 100 x 100 x 1 and a 50 x 50 x 20 grid of unit cells, and a 250 x 250 x 1
 // grid, longer than the covariance table along y; exponential model with a
 // correlation length of 10 cells, nugget 0.01, no measurements.
@@ -29,16 +30,16 @@ void realization(benchmark::State& state, int nx, int ny, int nz) {
     p.SILL = 1.0, p.NUGGET = 0.01;
     p.a1 = p.a2 = p.a3 = 10.0;
     p.alpha = 1.0;
-    const vostik::RealizationInputs in = vostik::realization_inputs(p, nullptr);
+    gen.PREPARE(p, nullptr, 1);  // builds the table and template
     vostik::RealizationSimulator simulator;
     vostik::AdditiveGenerator additive;
     vostik::RealizationStart start;
     start.REALIZATION_SEED = 1;
     auto one = [&] {
-        gen.CONFIGURE_AND_SIMULATE(simulator, in, start, minstd, additive, quiet, G.data(), Y.data());
+        gen.CONFIGURE_AND_SIMULATE(simulator, start, minstd, additive, quiet, G.data(), Y.data());
         start.REALIZATION_SEED = start.REALIZATION_SEED % 32768 + 1;
     };
-    one();  // builds the table and template
+    one();  // takes the simulator's working arrays
     for (auto _ : state) {
         one();
         benchmark::DoNotOptimize(G.data());

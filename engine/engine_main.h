@@ -17,12 +17,16 @@
 // are generated as a whole, written, then reduced to the statistics; the
 // end lines of the run log and the console come last.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/generate_fields.h"
 #include "engine/input_parameters.h"
+#include "engine/outputs/field_statistics.h"
 #include "engine/random/minstd.h"
 #include "engine/platform_clock.h"
+#include "engine/run_folder.h"
 
 namespace vostik {
 
@@ -31,6 +35,7 @@ inline constexpr std::int32_t PROCESS_ID = 0;
 
 struct EngineRun {
     EngineEnvironment env = PLATFORM_ENVIRONMENT();
+    RunFolderLock folder_lock;        // held for the whole run
     InputParameters input;
     double cpu_start = 0;             // CPU seconds at start
     std::int32_t run_seed = 0;        // 1 .. 2^31 - 1
@@ -40,12 +45,17 @@ struct EngineRun {
     // R x 5, column after column: y, x, z coordinates (as the file orders
     // them), value, error variance.
     std::vector<double> MEASUREMENT_TABLE;
-    // PACKED_SYMMETRIC of order NB_MEAS, the error variances on the diagonal.
-    std::vector<double> MEASUREMENT_COV;
     MinstdGenerator minstd;
     // The realizations: N x max(NMC, 0) doubles each, column after column,
     // column r holding realization r in iEle order (GENERATE_RUN_FIELDS).
     std::vector<double> G_FIELDS, Y_FIELDS;
+    // The statistics arrays of G and Y, taken with the realization arrays.
+    FIELD_STATISTICS g_statistics, y_statistics;
+    // The threads the realizations run on (the resource check's plan, then
+    // what the run could start and give working arrays).
+    int threads = 1;
+    // The run's generator, prepared before the previous outputs are deleted.
+    std::unique_ptr<FieldGenerator> generator;
 
     // Column c (1..5) of MEASUREMENT_TABLE.
     double* measurement_column(int c) {
@@ -56,14 +66,21 @@ struct EngineRun {
 // The run sequence; returns the exit status of a normal end (0).
 int ENGINE_MAIN(EngineRun& run);
 
+// Everything a run holds while it generates, taken before the previous
+// outputs are deleted: G_FIELDS and, when Y_SCHEME > 0, Y_FIELDS (N x
+// max(NMC, 0) doubles each, the size formed in 64 bits: error 179 when the
+// byte count overflows), the statistics arrays, the threads (up to
+// run.threads, as many as start) and the generator with its records and a
+// simulator per thread (fewer where the memory gives out); run.threads ends
+// as the number the realizations run on. Memory that cannot be had is
+// error 41.
+void TAKE_RUN_MEMORY(EngineRun& run);
+
 // The generation part of a run, after the inputs are read and the old
-// outputs deleted. Pauses one second (run.env.pause), allocates run.G_FIELDS
-// and then, when Y_SCHEME > 0, run.Y_FIELDS (left empty otherwise),
-// N x max(NMC, 0) doubles each, the size formed in 64 bits (error 179 when
-// the byte count overflows, 41 when the memory cannot hold them), and calls
-// GENERATE_FIELDS for realizations 1 to NMC with the run's parameters and
-// measurements. Console and run-log lines go to the console unit and
-// DEBUG_UNIT.
+// outputs deleted. Pauses one second (run.env.pause), takes the run's memory
+// when TAKE_RUN_MEMORY has not, and calls GENERATE_FIELDS for realizations 1
+// to NMC with the run's parameters and measurements. Console and run-log
+// lines go to the console unit and DEBUG_UNIT.
 void GENERATE_RUN_FIELDS(EngineRun& run);
 
 // After every realization is generated: the realization files, the ensemble

@@ -123,6 +123,83 @@ int FieldGenerator::realization_threads(std::int64_t K) {
     return static_cast<int>(std::clamp<std::int64_t>(K, 1, available));
 }
 
+std::int64_t FieldGenerator::window_bytes_per_realization(std::int32_t NB_MEAS) {
+    // The start and its perturbed values (with the allocator's own words),
+    // the console lines' vector, the error, the finished flag and the
+    // generators where the realization ended.
+    constexpr std::int64_t ALLOCATION_OVERHEAD = 32;
+    return static_cast<std::int64_t>(sizeof(RealizationStart)) +
+           8 * static_cast<std::int64_t>(std::max(NB_MEAS, 0)) + ALLOCATION_OVERHEAD +
+           static_cast<std::int64_t>(sizeof(std::vector<BufferedLine>) + sizeof(std::exception_ptr) + 1 +
+                                     sizeof(GeneratorStates));
+}
+
+RunRecords build_run_records(const RealizationInputs& in) {
+    fileio::RoutineScope scope("BUILD_RUN_RECORDS", __FILE__);
+    RunRecords run;
+    run.grid = grid_definition(in.NX, in.NY, in.NZ, in.DX, in.DY, in.DZ);
+
+    // The search: an ellipsoid of six correlation lengths with the model's
+    // anisotropy. The simulation caps the neighbour count itself.
+    ENGINE_SETTINGS& settings = run.settings;
+    const float reach = SEARCH_RADIUS_IN_CORRELATION_LENGTHS;
+    const float radius = reach * in.a1;
+    settings.search_radius_sq = radius * radius;
+    settings.search_ratios = {(reach * in.a2) / radius, (reach * in.a3) / radius};
+    settings.COARSE_GRID_LEVELS = 3;
+    settings.kriging_type = SIMPLE_KRIGING;
+    settings.search_angles = {in.theta_1, in.theta_2, in.theta_3};
+
+    // The covariance model.
+    run.MODEL_CODE = model_code_of(in.COV_TYPE);
+    SgsModelParameters model;
+    model.MODEL_CODE = run.MODEL_CODE;
+    model.theta[0] = in.theta_1;
+    model.theta[1] = in.theta_2;
+    model.theta[2] = in.theta_3;
+    model.a1 = in.a1;
+    // A zero correlation length must not divide the anisotropy ratios by 0.
+    const float a1_floor = std::max(in.a1, 1e-20f);
+    model.ratios[0] = in.a2 / a1_floor;
+    model.ratios[1] = in.a3 / a1_floor;
+    model.NUGGET = in.NUGGET;
+    model.SILL = in.SILL;
+    model.SHAPE_PARAM = in.SHAPE_PARAM;
+    model.a1_lower = in.a1_lower;
+    run.model.configure(model);
+
+    // An unknown model stops the first realization in its configuration,
+    // before any table is needed.
+    if (run.MODEL_CODE != 0) {
+        run.model.SET_MATRICES(settings.search_angles.data(), settings.search_ratios.data());
+        BUILD_COVARIANCE_TABLE(run.grid, settings, run.model, run.tables);
+    }
+    return run;
+}
+
+int FieldGenerator::PREPARE(const InputParameters& p, const double* coordinates, int threads) {
+    fileio::RoutineScope scope("PREPARE_REALIZATIONS", __FILE__);
+    simulators_.clear();
+    prepared_ = false;
+    in_ = realization_inputs(p, coordinates);
+    records_ = build_run_records(in_);
+    // One simulator per thread; where the memory gives out, the threads
+    // that have their arrays do the work.
+    const int wanted = std::max(threads, 1);
+    for (int t = 0; t < wanted; ++t) {
+        try {
+            auto s = std::make_unique<RealizationSimulator>();
+            s->reserve_for(records_, &path_sort_);
+            simulators_.push_back(std::move(s));
+        } catch (const std::bad_alloc&) {
+            if (simulators_.empty()) throw;
+            break;
+        }
+    }
+    prepared_ = true;
+    return simulators();
+}
+
 void FieldGenerator::GENERATE_FIELDS(std::int32_t first, std::int32_t last,
                                      const InputParameters& p,
                                      const MeasurementInputs& measurements, std::int32_t N,
@@ -132,155 +209,146 @@ void FieldGenerator::GENERATE_FIELDS(std::int32_t first, std::int32_t last,
     if (cells != static_cast<std::int64_t>(std::max(p.NX, 0)) * std::max(p.NY, 0) * std::max(p.NZ, 0)) {
         throw std::invalid_argument("GENERATE_FIELDS: N differs from NX*NY*NZ");
     }
-    const std::int32_t m = std::max(p.NB_MEAS, 0);
-
-    // Only the diagonal of the error matrix is used: each measurement's
-    // error variance.
-    std::vector<double> error_matrix(static_cast<std::size_t>(m) * m);
-    UNPACK_SYMMETRIC(error_matrix.data(), measurements.MEASUREMENT_COV, p.NB_MEAS);
-    std::vector<double> error_variances(static_cast<std::size_t>(m));
-    for (std::int32_t i = 0; i < m; ++i)
-        error_variances[static_cast<std::size_t>(i)] = error_matrix[static_cast<std::size_t>(i) * m + i];
     const double data_mean = data_mean_of(p.NB_MEAS, measurements.values);
 
     const std::int64_t K = static_cast<std::int64_t>(last) - first + 1;
     if (K <= 0) return;
     std::fill(G_FIELDS, G_FIELDS + K * cells, 0.0);
     if (Y_FIELDS) std::fill(Y_FIELDS, Y_FIELDS + K * cells, 0.0);
-    const RealizationInputs in = realization_inputs(p, measurements.coordinates);
+    if (!prepared_) PREPARE(p, measurements.coordinates, realization_threads(K));
 
-    // Every realization's start, in one pass in realization order.
+    // Every realization's start, in one pass in realization order, a window
+    // of realizations at a time.
     RealizationStreams streams(minstd_, additive_.state(), p.NB_MEAS, cells, p.Y_SCHEME,
-                               measurements.values, error_variances.data(), data_mean);
-    const std::vector<RealizationStart> starts = realization_starts(streams, K);
+                               measurements.values, measurements.error_variances, data_mean);
 
     // Realizations finish in any order; their console and run-log lines go
     // out in realization order. A realization's progress line goes out as
     // soon as every realization before it has put its lines out, before its
     // own lines; nothing goes out after a realization that failed.
     const std::int64_t P = progress_step(K);
-    std::vector<std::vector<BufferedLine>> lines(static_cast<std::size_t>(K));
-    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(K));
-    std::vector<char> finished(static_cast<std::size_t>(K), 0);
-    // The generators where a realization left them (at its failure, too).
-    std::vector<GeneratorStates> ended(static_cast<std::size_t>(K));
-    std::int64_t next_out = 0, progress_out = 0;
     std::exception_ptr failure;
     GeneratorStates at_failure{minstd_, additive_.state()};
-    std::atomic<std::int64_t> first_failed{K};
+    // The minimal standard generator where the realization before the
+    // window left it.
+    MinstdGenerator before_window = minstd_;
+    // A Y field asked for but not held is simulated and dropped.
+    const bool drop_y = !Y_FIELDS && p.Y_SCHEME > 0;
+    std::vector<std::vector<double>> y_dropped(drop_y ? simulators_.size() : 0);
+    for (auto& y : y_dropped) y.resize(static_cast<std::size_t>(cells));
+    const std::uint32_t mode = fileio::current_float_mode();
 
-    auto fail_at = [&](std::int64_t r, std::exception_ptr e, const GeneratorStates& states) {
-        failure = std::move(e);
-        at_failure = states;
-        first_failed.store(r);
-    };
-    auto put_out = [&] {  // called under the lock
-        while (!failure && next_out < K) {
-            const auto r = static_cast<std::size_t>(next_out);
-            if (progress_out == next_out) {
-                ++progress_out;
+    for (std::int64_t w0 = 0; w0 < K; w0 += REALIZATION_WINDOW) {
+        const std::int64_t W = std::min(REALIZATION_WINDOW, K - w0);
+        const std::vector<RealizationStart> starts = realization_starts(streams, W);
+        std::vector<std::vector<BufferedLine>> lines(static_cast<std::size_t>(W));
+        std::vector<std::exception_ptr> errors(static_cast<std::size_t>(W));
+        std::vector<char> finished(static_cast<std::size_t>(W), 0);
+        // The generators where a realization left them (at its failure, too).
+        std::vector<GeneratorStates> ended(static_cast<std::size_t>(W));
+        std::int64_t next_out = 0, progress_out = 0;  // within the window
+        std::atomic<std::int64_t> first_failed{W};
+
+        auto fail_at = [&](std::int64_t i, std::exception_ptr e, const GeneratorStates& states) {
+            failure = std::move(e);
+            at_failure = states;
+            first_failed.store(i);
+        };
+        auto put_out = [&] {  // called under the lock
+            while (!failure && next_out < W) {
+                const auto i = static_cast<std::size_t>(next_out);
+                if (progress_out == next_out) {
+                    ++progress_out;
+                    try {
+                        if ((w0 + next_out + 1) % P == 0) {
+                            messages_.console_line(progress_line(
+                                PROCESS_ID, static_cast<std::int32_t>(w0 + next_out + 1),
+                                static_cast<std::int32_t>(K)));
+                        }
+                    } catch (...) {
+                        // A progress line goes out before its realization's
+                        // draws: the generators stand where the realization
+                        // before it left them.
+                        const MinstdGenerator& before = i == 0 ? before_window : starts[i - 1].after_path;
+                        fail_at(next_out, std::current_exception(), GeneratorStates{before, starts[i].additive});
+                        return;
+                    }
+                }
+                if (!finished[i]) return;
                 try {
-                    if ((next_out + 1) % P == 0) {
-                        messages_.console_line(progress_line(PROCESS_ID,
-                                                             static_cast<std::int32_t>(next_out + 1),
-                                                             static_cast<std::int32_t>(K)));
+                    for (const BufferedLine& l : lines[i]) {
+                        if (l.run_log) {
+                            messages_.run_log_line(l.text);
+                        } else {
+                            messages_.console_line(l.text);
+                        }
                     }
                 } catch (...) {
-                    // A progress line goes out before its realization's
-                    // draws: the generators stand where the realization
-                    // before it left them.
-                    const GeneratorStates before =
-                        next_out == 0 ? GeneratorStates{minstd_, additive_.state()}
-                                      : GeneratorStates{starts[r - 1].after_path, starts[r].additive};
-                    fail_at(next_out, std::current_exception(), before);
+                    if (!errors[i]) errors[i] = std::current_exception();
+                }
+                lines[i].clear();
+                lines[i].shrink_to_fit();
+                if (errors[i]) {
+                    fail_at(next_out, errors[i], ended[i]);
                     return;
                 }
+                ++next_out;
             }
-            if (!finished[r]) return;
-            try {
-                for (const BufferedLine& l : lines[r]) {
-                    if (l.run_log) {
-                        messages_.run_log_line(l.text);
-                    } else {
-                        messages_.console_line(l.text);
-                    }
-                }
-            } catch (...) {
-                if (!errors[r]) errors[r] = std::current_exception();
-            }
-            lines[r].clear();
-            lines[r].shrink_to_fit();
-            if (errors[r]) {
-                fail_at(next_out, errors[r], ended[r]);
-                return;
-            }
-            ++next_out;
-        }
-    };
-    put_out();
-    if (failure) {
-        minstd_ = at_failure.minstd;
-        additive_ = AdditiveGenerator(at_failure.additive);
-        std::rethrow_exception(failure);
-    }
+        };
+        put_out();
+        if (failure) break;
 
-    // An unknown model stops every realization in its configuration, before
-    // any table is needed.
-    if (!tables_.built && model_code_of(in.COV_TYPE) != 0) build_tables(in, starts.front());
-
-    // Each thread holds its realization's value field, flags and path (9
-    // bytes a cell); the path's sort keys (16 bytes a cell) are held by one
-    // thread at a time.
-    std::mutex path_lock;
-    const std::uint32_t mode = fileio::current_float_mode();
-#pragma omp parallel num_threads(realization_threads(K))
-    {
-        fileio::apply_float_mode(mode);
-        RealizationSimulator simulator;  // this thread's records
-        simulator.path_lock = &path_lock;
-        // A Y field asked for but not held is simulated and dropped.
-        std::vector<double> y_dropped;
-        if (!Y_FIELDS && p.Y_SCHEME > 0) y_dropped.resize(static_cast<std::size_t>(cells));
+        const int threads = static_cast<int>(std::min<std::int64_t>(simulators(), W));
+#pragma omp parallel num_threads(threads)
+        {
+            fileio::apply_float_mode(mode);
+            const auto t = static_cast<std::size_t>(omp_get_thread_num());
+            RealizationSimulator& simulator = *simulators_[t];
+            double* const y_spare = drop_y ? y_dropped[t].data() : nullptr;
 #pragma omp for schedule(dynamic, 1)
-        for (std::int64_t r = 0; r < K; ++r) {
-            const auto ur = static_cast<std::size_t>(r);
-            if (r < first_failed.load()) {
-                const RealizationStart& start = starts[ur];
-                MinstdGenerator minstd = start.minstd;
-                AdditiveGenerator additive(start.additive);
-                try {
-                    const SimulationMessages messages = buffering_messages(lines[ur]);
-                    double* g = G_FIELDS + r * cells;
-                    double* y = Y_FIELDS ? Y_FIELDS + r * cells : (y_dropped.empty() ? nullptr : y_dropped.data());
-                    CONFIGURE_AND_SIMULATE(simulator, in, start, minstd, additive, messages, g, y);
-                    for (std::int64_t i = 0; i < cells; ++i) g[i] = g[i] + data_mean;
-                    if (Y_FIELDS) {
-                        for (std::int64_t i = 0; i < cells; ++i) y[i] = y[i] + data_mean;
+            for (std::int64_t i = 0; i < W; ++i) {
+                const auto ui = static_cast<std::size_t>(i);
+                if (i < first_failed.load()) {
+                    const RealizationStart& start = starts[ui];
+                    MinstdGenerator minstd = start.minstd;
+                    AdditiveGenerator additive(start.additive);
+                    try {
+                        const SimulationMessages messages = buffering_messages(lines[ui]);
+                        const std::int64_t r = w0 + i;
+                        double* g = G_FIELDS + r * cells;
+                        double* y = Y_FIELDS ? Y_FIELDS + r * cells : y_spare;
+                        CONFIGURE_AND_SIMULATE(simulator, start, minstd, additive, messages, g, y);
+                        for (std::int64_t c = 0; c < cells; ++c) g[c] = g[c] + data_mean;
+                        if (Y_FIELDS) {
+                            for (std::int64_t c = 0; c < cells; ++c) y[c] = y[c] + data_mean;
+                        }
+                        // The realization must have taken exactly the draws the
+                        // starts were computed with.
+                        const ADDITIVE_GENERATOR_STATE& expected =
+                            i + 1 == W ? streams.additive() : starts[ui + 1].additive;
+                        if (additive.state() != expected ||
+                            minstd.state() != start.after_path.state() ||
+                            minstd.remembered_seed() != start.after_path.remembered_seed()) {
+                            throw std::logic_error(
+                                "GENERATE_FIELDS: a realization took other draws than its start assumed");
+                        }
+                    } catch (...) {
+                        errors[ui] = std::current_exception();
+                        std::int64_t seen = first_failed.load();
+                        while (i < seen && !first_failed.compare_exchange_weak(seen, i)) {
+                        }
                     }
-                    // The realization must have taken exactly the draws the
-                    // starts were computed with.
-                    const ADDITIVE_GENERATOR_STATE& expected =
-                        r + 1 == K ? streams.additive() : starts[ur + 1].additive;
-                    if (additive.state() != expected ||
-                        minstd.state() != start.after_path.state() ||
-                        minstd.remembered_seed() != start.after_path.remembered_seed()) {
-                        throw std::logic_error(
-                            "GENERATE_FIELDS: a realization took other draws than its start assumed");
-                    }
-                } catch (...) {
-                    errors[ur] = std::current_exception();
-                    std::int64_t seen = first_failed.load();
-                    while (r < seen && !first_failed.compare_exchange_weak(seen, r)) {
-                    }
+                    ended[ui] = GeneratorStates{minstd, additive.state()};
                 }
-                ended[ur] = GeneratorStates{minstd, additive.state()};
-            }
 #pragma omp critical(vostik_realization_lines)
-            {
-                finished[ur] = 1;
-                put_out();
+                {
+                    finished[ui] = 1;
+                    put_out();
+                }
             }
         }
+        if (failure) break;
+        before_window = starts.back().after_path;
     }
 
     // Both generators stand where the last realization (or the one that
@@ -296,58 +364,20 @@ void FieldGenerator::GENERATE_FIELDS(std::int32_t first, std::int32_t last,
     additive_ = AdditiveGenerator(streams.additive());
 }
 
-void FieldGenerator::build_tables(const RealizationInputs& in, const RealizationStart& first) {
-    RealizationSimulator s;
-    AdditiveGenerator scratch(first.additive);
-    CONFIGURE_REALIZATION(s, scratch, messages_, in, first.REALIZATION_SEED, first.perturbed.data());
-    s.model.SET_MATRICES(s.settings.search_angles.data(), s.settings.search_ratios.data());
-    BUILD_COVARIANCE_TABLE(s.grid, s.settings, s.model, tables_);
-}
-
 void CONFIGURE_REALIZATION(RealizationSimulator& s, AdditiveGenerator& additive,
                            const SimulationMessages& messages, const RealizationInputs& in,
                            std::int32_t REALIZATION_SEED, const double* perturbed) {
-    s.grid = grid_definition(in.NX, in.NY, in.NZ, in.DX, in.DY, in.DZ);
-
     // The additive generator: word 1 is the realization's seed, then a
     // warm-up of discarded draws.
     additive.set_seed(REALIZATION_SEED);
     for (int i = 0; i < ADDITIVE_WARM_UP_DRAWS; ++i) (void)additive.ADDITIVE_UNIFORM();
 
-    // The search: an ellipsoid of six correlation lengths with the model's
-    // anisotropy. The simulation caps the neighbour count itself.
-    ENGINE_SETTINGS& settings = s.settings;
-    const float reach = SEARCH_RADIUS_IN_CORRELATION_LENGTHS;
-    const float radius = reach * in.a1;
-    settings.search_radius_sq = radius * radius;
-    settings.search_ratios = {(reach * in.a2) / radius, (reach * in.a3) / radius};
     s.search.max_found = UNCAPPED_NEIGHBOUR_COUNT;
-    settings.COARSE_GRID_LEVELS = 3;
-    settings.kriging_type = SIMPLE_KRIGING;
-    settings.search_angles = {in.theta_1, in.theta_2, in.theta_3};
-
-    // The covariance model.
-    const std::int32_t code = model_code_of(in.COV_TYPE);
-    if (code == 0) {
+    if (model_code_of(in.COV_TYPE) == 0) {
         const std::string text = "Please select a valid covariance model";
         messages.console_free_format(text);
         throw SimulationStop(text);
     }
-    SgsModelParameters model;
-    model.MODEL_CODE = code;
-    model.theta[0] = in.theta_1;
-    model.theta[1] = in.theta_2;
-    model.theta[2] = in.theta_3;
-    model.a1 = in.a1;
-    // A zero correlation length must not divide the anisotropy ratios by 0.
-    const float a1_floor = std::max(in.a1, 1e-20f);
-    model.ratios[0] = in.a2 / a1_floor;
-    model.ratios[1] = in.a3 / a1_floor;
-    model.NUGGET = in.NUGGET;
-    model.SILL = in.SILL;
-    model.SHAPE_PARAM = in.SHAPE_PARAM;
-    model.a1_lower = in.a1_lower;
-    s.model.configure(model);
 
     // The measurements, by grid axis: the first coordinate column runs along
     // y, the second along x.
@@ -368,13 +398,13 @@ void CONFIGURE_REALIZATION(RealizationSimulator& s, AdditiveGenerator& additive,
     }
 }
 
-void FieldGenerator::CONFIGURE_AND_SIMULATE(RealizationSimulator& s, const RealizationInputs& in,
-                                            const RealizationStart& start,
+void FieldGenerator::CONFIGURE_AND_SIMULATE(RealizationSimulator& s, const RealizationStart& start,
                                             MinstdGenerator& minstd, AdditiveGenerator& additive,
                                             const SimulationMessages& messages, double* G_WORK,
-                                            double* Y_WORK) {
-    CONFIGURE_REALIZATION(s, additive, messages, in, start.REALIZATION_SEED, start.perturbed.data());
-    s.SIMULATE_REALIZATION(G_WORK, Y_WORK, in.Y_SCHEME, in.alpha, tables_, minstd, additive,
+                                            double* Y_WORK) const {
+    if (!prepared_) throw std::logic_error("CONFIGURE_AND_SIMULATE: the generator is not prepared");
+    CONFIGURE_REALIZATION(s, additive, messages, in_, start.REALIZATION_SEED, start.perturbed.data());
+    s.SIMULATE_REALIZATION(G_WORK, Y_WORK, in_.Y_SCHEME, in_.alpha, records_, minstd, additive,
                            messages);
 }
 

@@ -4,6 +4,7 @@
 // the realization's seed, configures the simulation records and simulates,
 // and stores the realization with the data mean added back.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,8 @@ struct MeasurementInputs {
     // R x 3, column after column: the coordinates along y, x and z (the
     // order of the measurement file).
     const double* coordinates = nullptr;
-    // The packed error covariance of order NB_MEAS; its diagonal holds the
-    // error variances.
-    const double* MEASUREMENT_COV = nullptr;
+    // NB_MEAS error variances (not read when NB_MEAS <= 0).
+    const double* error_variances = nullptr;
     // R measured values.
     const double* values = nullptr;
 };
@@ -58,17 +58,36 @@ struct RealizationInputs {
 };
 
 // The realization inputs of a run: p's parameters each rounded to nearest
-// single precision; coordinates: R x 3 doubles as in MeasurementInputs.
+// single precision; coordinates: R x 3 doubles as in MeasurementInputs (may
+// be null when NB_MEAS <= 0).
 RealizationInputs realization_inputs(const InputParameters& p, const double* coordinates);
 
-// One run's generator: the additive generator (its words carry from one
-// realization to the next) and the table and template built by the first
-// realization. The minimal standard generator is the caller's (ENGINE_MAIN
-// seeds it with the run seed).
+// The records every realization of the run `in` shares: the grid, the
+// search settings (an ellipsoid of six correlation lengths with the model's
+// anisotropy), the covariance model with both rotation matrices, and, when
+// COV_TYPE names a model, the covariance table and search template.
+RunRecords build_run_records(const RealizationInputs& in);
+
+// One run's generator: the records and working arrays its realizations
+// share or take turns with, and the additive generator (its words carry
+// from one realization to the next). The minimal standard generator is the
+// caller's (ENGINE_MAIN seeds it with the run seed).
 class FieldGenerator {
 public:
     explicit FieldGenerator(MinstdGenerator& minstd,
                             SimulationMessages messages = DEFAULT_SIMULATION_MESSAGES());
+
+    // Everything the realizations of run p take besides their results: the
+    // run's records (table and template included) and the working arrays of
+    // up to `threads` realizations side by side, one simulator each. A run
+    // prepares before it deletes the previous outputs, so that a run the
+    // memory cannot hold loses nothing. When the memory cannot give every
+    // simulator its arrays, fewer simulators are kept (the results do not
+    // depend on their number); returns how many, at least 1. Throws
+    // std::bad_alloc when not even the records and one simulator fit.
+    // coordinates: R x 3 doubles as in MeasurementInputs. GENERATE_FIELDS
+    // prepares for realization_threads(K) threads when this was not called.
+    int PREPARE(const InputParameters& p, const double* coordinates, int threads);
 
     // Realizations first .. last of the run p into columns 1 .. last - first
     // + 1 of G_FIELDS and Y_FIELDS (N rows each, column after column; N must
@@ -76,12 +95,12 @@ public:
     // and is then left alone. Prints a progress line at every
     // progress_step-th realization.
     //
-    // The realizations run side by side on realization_threads(K) threads,
-    // each from its own start (seed, perturbed measurements and generator
-    // states taken ahead in one pass), with results, console lines and the
-    // generators' final states exactly those of realizations made one after
-    // the other. Throws SimulationStop for an unknown COV_TYPE or Y_SCHEME,
-    // after its console message.
+    // The realizations run side by side, one per prepared simulator, each
+    // from its own start (seed, perturbed measurements and generator states
+    // taken ahead in one pass, REALIZATION_WINDOW realizations at a time),
+    // with results, console lines and the generators' final states exactly
+    // those of realizations made one after the other. Throws SimulationStop
+    // for an unknown COV_TYPE or Y_SCHEME, after its console message.
     void GENERATE_FIELDS(std::int32_t first, std::int32_t last, const InputParameters& p,
                          const MeasurementInputs& measurements, std::int32_t N,
                          std::int32_t PROCESS_ID, double* G_FIELDS, double* Y_FIELDS);
@@ -89,37 +108,47 @@ public:
     // One realization from its start: fills the records of `s` and
     // simulates into G_WORK and Y_WORK (centred). minstd and additive are the
     // realization's own generators, standing at start.minstd and
-    // start.additive; they are left where the realization leaves them.
-    void CONFIGURE_AND_SIMULATE(RealizationSimulator& s, const RealizationInputs& in,
-                                const RealizationStart& start, MinstdGenerator& minstd,
-                                AdditiveGenerator& additive, const SimulationMessages& messages,
-                                double* G_WORK, double* Y_WORK);
+    // start.additive; they are left where the realization leaves them. The
+    // generator must be prepared.
+    void CONFIGURE_AND_SIMULATE(RealizationSimulator& s, const RealizationStart& start,
+                                MinstdGenerator& minstd, AdditiveGenerator& additive,
+                                const SimulationMessages& messages, double* G_WORK,
+                                double* Y_WORK) const;
 
-    const SimulationTables& tables() const { return tables_; }
+    const RunRecords& records() const { return records_; }
     const AdditiveGenerator& additive() const { return additive_; }
+    // The simulators prepared (0 before PREPARE).
+    int simulators() const { return static_cast<int>(simulators_.size()); }
 
     // The number of threads that realizations run on: the threading
     // runtime's count (the machine's cores unless OMP_NUM_THREADS limits
     // it), at most one per realization.
     static int realization_threads(std::int64_t K);
 
-private:
-    // The covariance table and search template, as the first realization
-    // builds them, so that every realization only reads them.
-    void build_tables(const RealizationInputs& in, const RealizationStart& first);
+    // Realizations whose starts and console lines are held at once: the
+    // bookkeeping of a run does not grow with its number of realizations.
+    static constexpr std::int64_t REALIZATION_WINDOW = 1024;
+    // Bytes a realization in the window holds besides its console lines:
+    // its start (generator states and NB_MEAS perturbed values) and state.
+    static std::int64_t window_bytes_per_realization(std::int32_t NB_MEAS);
 
+private:
     MinstdGenerator& minstd_;
     SimulationMessages messages_;
     AdditiveGenerator additive_;   // ADDITIVE_GENERATOR_STATE, all words 0 at the start
-    SimulationTables tables_;      // built by the first realization, then read only
+    RealizationInputs in_;
+    RunRecords records_;           // set by PREPARE, then read only
+    bool prepared_ = false;
+    PathSortBuffer path_sort_;
+    std::vector<std::unique_ptr<RealizationSimulator>> simulators_;
 };
 
-// The records of one realization, filled before it is simulated: the grid,
-// the search settings, the covariance model and the measurements
-// (`perturbed`: NB_MEAS centred, perturbed values in double precision, each
-// rounded to single precision here). Sets word 1 of `additive` to
-// REALIZATION_SEED and takes the 1000 warm-up draws. Throws SimulationStop
-// for an unknown COV_TYPE, after its console message.
+// The records of one realization, filled before it is simulated: the
+// measurements (`perturbed`: NB_MEAS centred, perturbed values in double
+// precision, each rounded to single precision here) and the search's count.
+// Sets word 1 of `additive` to REALIZATION_SEED and takes the 1000 warm-up
+// draws. Throws SimulationStop for an unknown COV_TYPE, after its console
+// message.
 void CONFIGURE_REALIZATION(RealizationSimulator& s, AdditiveGenerator& additive,
                            const SimulationMessages& messages, const RealizationInputs& in,
                            std::int32_t REALIZATION_SEED, const double* perturbed);

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include "engine/run_log.h"
-#include "engine/run_resources.h"
 #include "engine/validate_input.h"
 #include "fileio/failure.h"
 #include "fileio/fixed_column_read.h"
@@ -105,16 +104,11 @@ void READ_INPUT_RECORDS(InputParameters& p, fileio::TextFile& f) {
 
 namespace vostik {
 
-void READ_INPUT(InputParameters& p, const std::function<std::string()>& date_text,
-                const std::function<std::int64_t()>& memory_available) {
+void READ_INPUT(InputParameters& p) {
     fileio::RoutineScope scope("READ_INPUT", __FILE__);
     READ_INPUT_FILE(p);
     VALIDATE_INPUT(p);
     WRITE_SIZE_ESTIMATES(fileio::CONSOLE(), p);
-    // A run that cannot have its memory or write its files ends here, before
-    // the run log or any output is touched.
-    check_run_resources(p, memory_available);
-    OPEN_RUN_LOG(p, date_text());
 }
 
 std::string READ_DATA_LINE(fileio::TextFile& file) {

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,12 +10,11 @@ namespace vostik {
 
 // The input step of a run: READ_INPUT_FILE, then VALIDATE_INPUT (a refused
 // input stops the run before any file is touched), then the console size
-// estimates, check_run_resources (memory from memory_available, when set,
-// and output names; a run that cannot have them stops before any file is
-// touched) and Debug.info, opened on DEBUG_UNIT with its start stamp (from
-// date_text) and the input echo, and left open.
-void READ_INPUT(InputParameters& p, const std::function<std::string()>& date_text,
-                const std::function<std::int64_t()>& memory_available = {});
+// estimates. The run then checks its resources (check_run_resources) and
+// reads the measurement file; it opens the run log (OPEN_RUN_LOG) only once
+// both inputs are accepted, so that a refused input keeps the previous run's
+// log along with its outputs.
+void READ_INPUT(InputParameters& p);
 
 // Reads the ten data lines of inputdata.dat (file number 1, which must
 // exist: error 29 otherwise, nothing is created) into p, applies the

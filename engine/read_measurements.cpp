@@ -92,11 +92,4 @@ void READ_MEASUREMENTS(std::string_view name, std::int32_t row_width, std::int64
     fileio::CLOSE_FILE(unit);
 }
 
-void PACKED_DIAGONAL(std::int64_t n, const double* vector, double* packed) {
-    if (n <= 0) return;
-    const std::int64_t L = n * (n + 1) / 2;
-    for (std::int64_t k = 0; k < L; ++k) packed[k] = 0.0;
-    for (std::int64_t j = 1; j <= n; ++j) packed[j * (j + 1) / 2 - 1] = vector[j - 1];
-}
-
 }  // namespace vostik

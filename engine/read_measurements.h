@@ -30,8 +30,4 @@ inline constexpr std::int32_t MEASUREMENT_ROW_WIDTH = 6;
 void READ_MEASUREMENTS(std::string_view name, std::int32_t row_width, std::int64_t R,
                        std::vector<double>& table, std::int32_t nb_meas);
 
-// packed (n(n + 1)/2 elements, PACKED_SYMMETRIC) becomes zero everywhere but
-// the diagonal, whose j-th element is vector[j - 1]. n <= 0: nothing.
-void PACKED_DIAGONAL(std::int64_t n, const double* vector, double* packed);
-
 }  // namespace vostik

@@ -1,6 +1,9 @@
 #include "engine/run_log.h"
 
+#include <fcntl.h>
+
 #include <cstdint>
+#include <cstdio>
 
 #include "fileio/open_file_table.h"
 #include "fileio/routine_trace.h"
@@ -13,6 +16,9 @@ using fileio::TextFile;
 using fileio::WRITE_TEXT;
 
 constexpr const char* INDENT = "     ";
+
+// Bytes of disk reserved for the run log beyond its start.
+constexpr off_t RUN_LOG_RESERVE = 64 * 1024;
 
 // The parameter's name, a blank, dots up to column 78 and " : ".
 std::string label(std::string_view name) {
@@ -43,8 +49,16 @@ std::string dashes(int n, bool trailing_blank) {
     return s;
 }
 
+// 12 columns, or as many as a larger estimate needs (a valid run prints no
+// field of asterisks).
+int estimate_width(double kilobytes) {
+    char buf[400];
+    const int n = std::snprintf(buf, sizeof buf, "%.0f.", kilobytes);
+    return n > 12 ? n : 12;
+}
+
 void estimate_line(TextFile& c, std::string_view label20, double kilobytes) {
-    WRITE_TEXT(c).TEXT_FIELD(20, label20).FIXED_FIELD(12, 0, kilobytes).LITERAL(" KB");
+    WRITE_TEXT(c).TEXT_FIELD(20, label20).FIXED_FIELD(estimate_width(kilobytes), 0, kilobytes).LITERAL(" KB");
 }
 
 }  // namespace
@@ -104,7 +118,7 @@ void WRITE_SIZE_ESTIMATES(TextFile& c, const InputParameters& p) {
     WRITE_TEXT(c);
     const double fields_kb = s * 8.0 / 1024.0;
     const double memory = o[1] > 0 ? packed * 3.0 * 8.0 / 1000.0 + fields_kb : fields_kb;
-    WRITE_TEXT(c).LITERAL("Expected RAM memory required: ").FIXED_FIELD(12, 0, memory).LITERAL(" KB");
+    WRITE_TEXT(c).LITERAL("Expected RAM memory required: ").FIXED_FIELD(estimate_width(memory), 0, memory).LITERAL(" KB");
     WRITE_TEXT(c);
 }
 
@@ -164,8 +178,15 @@ void WRITE_RUN_LOG_START(TextFile& f, const InputParameters& p, std::string_view
 
 void OPEN_RUN_LOG(const InputParameters& p, std::string_view date_text) {
     fileio::RoutineScope scope("OPEN_RUN_LOG", __FILE__);
-    TextFile& log = fileio::OPEN_TEXT_FILE(DEBUG_UNIT, RUN_LOG_NAME);
+    // A new file: a link of the name is removed, never written through.
+    TextFile& log = fileio::OPEN_TEXT_FILE(DEBUG_UNIT, RUN_LOG_NAME, fileio::FileStatus::REPLACE);
+    log.mark_run_log();
+    // Room on the disk for the lines that tell how the run ended, taken now
+    // that the disk still has it; the file keeps its size.
+    (void)::fallocate(log.output().fd(), FALLOC_FL_KEEP_SIZE, 0, RUN_LOG_RESERVE);
     WRITE_RUN_LOG_START(log, p, date_text);
+    // The start is on the disk before anything else of the run happens.
+    log.flush();
 }
 
 void WRITE_RUN_LOG_END(TextFile& log, TextFile& console, double elapsed_minutes,

@@ -5,7 +5,12 @@
 #include <limits>
 #include <system_error>
 
+#include <pthread.h>
+
+#include "engine/generate_fields.h"
 #include "engine/outputs/realization_files.h"
+#include "engine/run_folder.h"
+#include "engine/run_log.h"
 #include "engine/outputs/field_statistics.h"
 #include "fileio/number_parse.h"
 #include "engine/kriging/sgs_records.h"
@@ -18,17 +23,21 @@ namespace vostik {
 
 namespace {
 
-// Bytes per measurement row: the table's five doubles and the generation's
-// copies of the coordinates, the perturbed values and their single-precision
-// forms.
-constexpr WideInteger MEASUREMENT_ROW_BYTES = 5 * 8 + 4 * 8 + 8 * 4;
-// Bytes per cell that the generation works with besides the realization
-// arrays: the random path with its sort keys, the single-precision field,
-// the simulated flags and the double work fields of G and Y.
-constexpr WideInteger SIMULATION_CELL_BYTES = 8 + 8 + 4 + 4 + 1 + 8 + 8;
-// Bytes per covariance table entry: the single-precision covariance, the
-// three 16-bit template indices and the two double sort arrays.
-constexpr WideInteger TABLE_ENTRY_BYTES = 4 + 3 * 2 + 2 * 8;
+// Bytes per measurement row held for the whole run: the table's five
+// doubles, the single-precision coordinates and the centred values with
+// their standard deviations.
+constexpr WideInteger MEASUREMENT_ROW_BYTES = 5 * 8 + 3 * 4 + 2 * 8;
+// Bytes per measurement that each simulator holds: its single-precision
+// coordinates and perturbed value.
+constexpr WideInteger SIMULATOR_MEASUREMENT_BYTES = 4 * 4;
+// Bytes per covariance table entry: the single-precision covariance; and
+// per offset inside the search ellipsoid (at most one per entry): the three
+// 16-bit template indices, the two 32-bit offsets, and while the template is
+// built its two sort arrays of doubles, which may grow to twice their length.
+constexpr WideInteger TABLE_ENTRY_BYTES = 4 + (3 * 2 + 2 * 4) + 2 * 2 * 8;
+// Bytes per cell of the random path's sort buffer: a key and a cell number,
+// both doubles.
+constexpr WideInteger PATH_SORT_CELL_BYTES = 2 * 8;
 
 WideInteger sum(const std::vector<MemoryNeed>& needs) {
     WideInteger s = 0;
@@ -46,8 +55,16 @@ WideInteger table_extent(std::int32_t n, std::int32_t limit) {
 
 }  // namespace
 
-WideInteger RunMemory::peak() const {
-    return sum(base) + std::max(sum(generation), sum(statistics));
+WideInteger RunMemory::peak(int threads) const {
+    return sum(shared) + static_cast<WideInteger>(std::max(threads, 1)) * sum(per_thread);
+}
+
+int RunMemory::threads_that_fit(int wanted, WideInteger available) const {
+    const WideInteger fixed = sum(shared), each = sum(per_thread);
+    if (fixed + each > available) return 0;
+    if (each <= 0) return std::max(wanted, 1);
+    const WideInteger fit = (available - fixed) / each;
+    return static_cast<int>(std::min<WideInteger>(fit, std::max(wanted, 1)));
 }
 
 RunMemory run_memory_needs(const InputParameters& p) {
@@ -55,47 +72,65 @@ RunMemory run_memory_needs(const InputParameters& p) {
     const WideInteger cells = std::max<WideInteger>(p.exact_cell_count(), 0);
     const WideInteger k = std::max<std::int32_t>(p.NMC, 0);
     const WideInteger rows = std::max<std::int32_t>(p.NB_MEAS, 1);
-    const WideInteger order = std::max<std::int32_t>(p.NB_MEAS, 0);
+    const WideInteger measured = std::max<std::int32_t>(p.NB_MEAS, 0);
     const bool with_y = p.Y_SCHEME > 0;
     const int fields = with_y ? 2 : 1;
     const std::string cells_text = count_text(cells) + (cells == 1 ? " cell" : " cells");
 
-    m.base.push_back({"the measurement table (" + count_text(rows) + (rows == 1 ? " row)" : " rows)"),
-                      rows * MEASUREMENT_ROW_BYTES});
-    // Packed for the run, unpacked to a full square during the generation.
-    m.base.push_back({"the measurement error matrix of order NB_MEAS = " + count_text(order),
-                      8 * (order * (order + 1) / 2 + order * order)});
-    m.base.push_back({std::string("the realizations (") + (with_y ? "G and Y, " : "") + cells_text +
-                          " x " + count_text(k) + " realizations)",
-                      8 * cells * k * fields, true});
-
-    const WideInteger entries = table_extent(p.NX, COVARIANCE_TABLE::MAX_HALF_X) *
-                                table_extent(p.NY, COVARIANCE_TABLE::MAX_HALF_YZ) *
-                                table_extent(p.NZ, COVARIANCE_TABLE::MAX_HALF_YZ);
-    m.generation.push_back({"the covariance table and search template (" + count_text(entries) +
-                                " offsets)",
-                            entries * TABLE_ENTRY_BYTES});
-    // The search's map of the grid inside its margin: a bit for each of at
-    // most cells + halo_cell_allowance(cells) cells.
-    const WideInteger map_bytes = cells > 0 ? (cells + halo_cell_allowance(cells)) / 8 : 0;
-    m.generation.push_back({"the working arrays of the simulation (" + cells_text + ")",
-                            cells * SIMULATION_CELL_BYTES + map_bytes, true});
+    m.shared.push_back({"the measurement table (" + count_text(rows) + (rows == 1 ? " row)" : " rows)"),
+                        rows * MEASUREMENT_ROW_BYTES});
+    m.shared.push_back({std::string("the realizations (") + (with_y ? "G and Y, " : "") + cells_text +
+                            " x " + count_text(k) + " realizations)",
+                        8 * cells * k * fields, true});
 
     const StatisticsRequest request = statistics_needed(p.OUTPUT_OPTIONS);
     if (request.covariance) {
-        m.statistics.push_back({(with_y ? "the covariances of G and Y for " : "the covariance of ") +
-                                    cells_text,
-                                8 * (cells * (cells + 1) / 2) * fields, with_y});
+        m.shared.push_back({(with_y ? "the covariances of G and Y for " : "the covariance of ") + cells_text,
+                            8 * (cells * (cells + 1) / 2) * fields, with_y});
     }
     const int per_cell = (request.mean ? 1 : 0) + (request.variance ? 1 : 0);
     if (per_cell > 0) {
         std::string what = request.mean && request.variance ? "the mean and variance"
                            : request.mean                  ? "the mean"
                                                            : "the variance";
-        m.statistics.push_back({what + (with_y ? " of G and Y for " : " of ") + cells_text,
-                                8 * cells * per_cell * fields, true});
+        m.shared.push_back({what + (with_y ? " of G and Y for " : " of ") + cells_text,
+                            8 * cells * per_cell * fields, true});
     }
+    const WideInteger in_flight = std::min<WideInteger>(k, FieldGenerator::REALIZATION_WINDOW);
+    m.shared.push_back({"the starts of " + count_text(in_flight) + " realizations in flight",
+                        in_flight * FieldGenerator::window_bytes_per_realization(p.NB_MEAS), true});
+
+    const WideInteger entries = table_extent(p.NX, COVARIANCE_TABLE::MAX_HALF_X) *
+                                table_extent(p.NY, COVARIANCE_TABLE::MAX_HALF_YZ) *
+                                table_extent(p.NZ, COVARIANCE_TABLE::MAX_HALF_YZ);
+    m.shared.push_back({"the covariance table and search template (" + count_text(entries) +
+                            " offsets)",
+                        entries * TABLE_ENTRY_BYTES, true});
+    m.shared.push_back({"the random path's sort buffer (" + cells_text + ")",
+                        cells * PATH_SORT_CELL_BYTES});
+
+    // Each thread's realization: its path, values and flags, and the
+    // search's map of the grid inside its margin (a bit for each of at most
+    // cells + halo_cell_allowance(cells) cells).
+    const WideInteger map_cells = cells > 0 ? cells + halo_cell_allowance(cells) : 0;
+    const WideInteger simulator =
+        cells * 9 + (map_cells + 63) / 64 * 8 + static_cast<WideInteger>(sizeof(RealizationSimulator)) +
+        measured * SIMULATOR_MEASUREMENT_BYTES;
+    m.per_thread.push_back({"the working arrays of a realization (" + cells_text + ")", simulator, true});
+    m.per_thread.push_back({"a thread's stack", thread_stack_bytes()});
     return m;
+}
+
+std::int64_t thread_stack_bytes() {
+    // The size new threads get unless told otherwise.
+    pthread_attr_t attr;
+    std::size_t size = 0;
+    if (::pthread_getattr_default_np(&attr) == 0) {
+        if (::pthread_attr_getstacksize(&attr, &size) != 0) size = 0;
+        ::pthread_attr_destroy(&attr);
+    }
+    constexpr std::int64_t FALLBACK = std::int64_t{8} << 20;
+    return size > 0 ? static_cast<std::int64_t>(size) : FALLBACK;
 }
 
 std::string bytes_text(WideInteger bytes) {
@@ -113,14 +148,16 @@ std::string bytes_text(WideInteger bytes) {
     return buf;
 }
 
-void check_run_memory(const RunMemory& memory, std::int64_t available) {
+int plan_run_threads(const RunMemory& memory, int wanted, std::int64_t available) {
     fileio::RoutineScope scope("CHECK_RUN_MEMORY", __FILE__);
-    const WideInteger peak = memory.peak();
+    wanted = std::max(wanted, 1);
+    const WideInteger peak = memory.peak(1);
     const std::string nothing_done = "\nNothing has been run; no file has been changed.";
 
-    // The largest single need, and every need in the order the run takes them.
+    // The largest single need, and every need in the order the run takes
+    // them (one thread's own).
     std::vector<const MemoryNeed*> all;
-    for (const auto* group : {&memory.base, &memory.generation, &memory.statistics})
+    for (const auto* group : {&memory.shared, &memory.per_thread})
         for (const MemoryNeed& n : *group) all.push_back(&n);
     const MemoryNeed* largest = all.front();
     for (const MemoryNeed* n : all)
@@ -134,7 +171,9 @@ void check_run_memory(const RunMemory& memory, std::int64_t available) {
                       largest->what + (largest->plural ? " need " : " needs ") + wide_integer_text(largest->bytes) +
                           " bytes, more than a 64-bit size can count" + nothing_done);
     }
-    if (available < 0 || peak <= available) return;
+    if (available < 0) return wanted;
+    const int fit = memory.threads_that_fit(wanted, available);
+    if (fit > 0) return fit;
 
     const std::string have = bytes_text(available) + " available";
     std::string detail;
@@ -143,21 +182,13 @@ void check_run_memory(const RunMemory& memory, std::int64_t available) {
                  bytes_text(largest->bytes) + "; " + have;
     } else {
         // No single array is too large, but the run holds them together.
-        const bool statistics_phase = [&] {
-            WideInteger g = 0, s = 0;
-            for (const MemoryNeed& n : memory.generation) g += n.bytes;
-            for (const MemoryNeed& n : memory.statistics) s += n.bytes;
-            return s > g;
-        }();
         detail = "the run needs " + bytes_text(peak) + " at once (";
         bool first = true;
-        for (const auto* group : {&memory.base, statistics_phase ? &memory.statistics : &memory.generation}) {
-            for (const MemoryNeed& n : *group) {
-                if (n.bytes == 0) continue;
-                if (!first) detail += ", ";
-                detail += n.what + " " + bytes_text(n.bytes);
-                first = false;
-            }
+        for (const MemoryNeed* n : all) {
+            if (n->bytes == 0) continue;
+            if (!first) detail += ", ";
+            detail += n->what + " " + bytes_text(n->bytes);
+            first = false;
         }
         detail += "); " + have;
     }
@@ -165,7 +196,7 @@ void check_run_memory(const RunMemory& memory, std::int64_t available) {
 }
 
 std::vector<std::string> run_output_names(const InputParameters& p) {
-    std::vector<std::string> names = {"Grid.out"};
+    std::vector<std::string> names = {RUN_LOG_NAME, "Grid.out"};
     const auto& o = p.OUTPUT_OPTIONS;
     const bool with_y = p.Y_SCHEME > 0;
     // With a Y field the tag fits (the input checks see to it).
@@ -198,11 +229,12 @@ void check_output_names(const InputParameters& p, const std::filesystem::path& d
                               msg + "\nNothing has been run; no file has been changed.");
 }
 
-void check_run_resources(const InputParameters& p,
-                         const std::function<std::int64_t()>& memory_available) {
+int check_run_resources(const InputParameters& p,
+                        const std::function<std::int64_t()>& memory_available, int wanted) {
     fileio::RoutineScope scope("CHECK_RUN_RESOURCES", __FILE__);
     check_output_names(p);
-    check_run_memory(run_memory_needs(p), memory_available ? memory_available() : -1);
+    check_folder_writable(run_output_names(p));
+    return plan_run_threads(run_memory_needs(p), wanted, memory_available ? memory_available() : -1);
 }
 
 }  // namespace vostik

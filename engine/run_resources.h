@@ -1,12 +1,15 @@
 #pragma once
 // What a run will need, worked out from its checked parameters before any
-// file is touched: the memory of every large array the run holds, and the
-// names of the files it will write.
+// file is touched: the memory of every array the run holds, how many
+// realizations can run side by side in it, and the names of the files it
+// will write.
 //
-// A run that the memory cannot hold, or whose output name is taken by a
-// directory, is refused here, before the previous run's outputs are removed
-// and before any simulation time is spent, with a line that says what does
-// not fit and how much it needs.
+// A run that the memory cannot hold even on one thread, whose output name
+// is taken by a directory, or whose folder takes no new files, is refused
+// here, before the previous run's outputs are removed and before any
+// simulation time is spent, with a line that says what does not fit and how
+// much it needs. Where the memory holds the run on fewer threads than the
+// machine has, it runs on fewer (its files do not depend on the number).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -25,19 +28,23 @@ struct MemoryNeed {
     bool plural = false;  // "need" rather than "needs"
 };
 
+// Everything the run holds at once while its realizations are generated:
+// the run takes it all before it deletes the previous outputs.
 struct RunMemory {
-    // Held from the start to the end of the generation and the sums: the
-    // measurements, their error matrix and the realization arrays.
-    std::vector<MemoryNeed> base;
-    // Held only while the realizations are generated: the covariance table,
-    // the search template and the per-cell working arrays.
-    std::vector<MemoryNeed> generation;
-    // Held while the statistics are summed (with the realization arrays).
-    std::vector<MemoryNeed> statistics;
+    // Held once: the measurements, the realization arrays, the statistics
+    // arrays, the bookkeeping of the realizations in flight, the covariance
+    // table and search template (with what their building takes), the
+    // random path's sort buffer.
+    std::vector<MemoryNeed> shared;
+    // Held by each thread that simulates: the working arrays of its
+    // realization and its stack.
+    std::vector<MemoryNeed> per_thread;
 
-    // The most the run holds at once: the base arrays and the larger of the
-    // two phases.
-    WideInteger peak() const;
+    // The memory of the run on `threads` threads.
+    WideInteger peak(int threads) const;
+    // The most threads, from 1 to `wanted`, whose run fits in `available`
+    // bytes; 0 when not even one does.
+    int threads_that_fit(int wanted, WideInteger available) const;
 };
 
 // The memory the run of these parameters (checked by VALIDATE_INPUT) needs.
@@ -47,23 +54,31 @@ RunMemory run_memory_needs(const InputParameters& p);
 // "512 bytes", "1.6 GB", "32.4 GB".
 std::string bytes_text(WideInteger bytes);
 
-// Ends the run with error 179 when the peak cannot be counted in 64 bits,
-// and with error 41 ("insufficient virtual memory") when `available` is 0 or
-// more and the peak exceeds it; the detail line names what does not fit
-// ("the covariance of 90000 cells needs 32.4 GB; 21.0 GB available").
-void check_run_memory(const RunMemory& memory, std::int64_t available);
+// The number of threads the run takes, from 1 to `wanted`: all of them when
+// `available` is negative (unknown) or holds the run on `wanted` threads,
+// else as many as fit. Ends the run with error 179 when the memory on one
+// thread cannot be counted in 64 bits, and with error 41 ("insufficient
+// virtual memory") when not even one thread fits; the detail line names what
+// does not fit ("the covariance of 90000 cells needs 32.4 GB; 21.0 GB
+// available").
+int plan_run_threads(const RunMemory& memory, int wanted, std::int64_t available);
 
 // The files the run writes into the working directory (Grid.out, the
-// statistics and realization files its options ask for).
+// statistics and realization files its options ask for), and the run log.
 std::vector<std::string> run_output_names(const InputParameters& p);
 
 // Refuses (status INPUT_REFUSED_STATUS) a run one of whose output names is
 // a directory in `directory`: the run could not write that file.
 void check_output_names(const InputParameters& p, const std::filesystem::path& directory = ".");
 
-// Both checks, in this order; `memory_available` may be empty (no memory
-// test, only the 64-bit count).
-void check_run_resources(const InputParameters& p,
-                         const std::function<std::int64_t()>& memory_available);
+// The checks of the run's resources, in this order: output names, a folder
+// that takes new files, memory. `memory_available` may be empty (no memory
+// test, only the 64-bit count). Returns the number of threads the run takes
+// (at most `wanted`).
+int check_run_resources(const InputParameters& p,
+                        const std::function<std::int64_t()>& memory_available, int wanted);
+
+// The stack of a thread the run starts, in bytes.
+std::int64_t thread_stack_bytes();
 
 }  // namespace vostik

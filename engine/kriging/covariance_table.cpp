@@ -50,7 +50,7 @@ void set_search_margin_allowed(bool allowed) { margin_allowed.store(allowed); }
 bool search_margin_allowed() { return margin_allowed.load(); }
 
 void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& settings,
-                            SgsModel& model, SimulationTables& tables) {
+                            const SgsModel& model, SimulationTables& tables) {
     fileio::RoutineScope scope("BUILD_COVARIANCE_TABLE", __FILE__);
     COVARIANCE_TABLE& table = tables.table;
     table.hx = std::clamp(grid.NX - 1, 0, COVARIANCE_TABLE::MAX_HALF_X);
@@ -67,15 +67,13 @@ void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& 
 
     // Covariance of every offset. The entries are independent, so rows of
     // constant y and z offset are filled in parallel (when the table is large
-    // enough to pay for the threads), each thread with its own copy of the
-    // model record (MODEL_COVARIANCE writes into it) and its caller's
+    // enough to pay for the threads), each thread in its caller's
     // floating-point mode.
     const float DX = grid.DX, DY = grid.DY, DZ = grid.DZ;
     const std::uint32_t mode = fileio::current_float_mode();
 #pragma omp parallel if (sx * sy * sz >= 65536)
     {
         fileio::apply_float_mode(mode);
-        SgsModel local = model;
 #pragma omp for collapse(2) schedule(dynamic, 16)
         for (std::int32_t k = -hz; k <= hz; ++k) {
             for (std::int32_t j = -hy; j <= hy; ++j) {
@@ -84,7 +82,7 @@ void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& 
                 for (std::int32_t i = -hx; i <= hx; ++i) {
                     const float x = static_cast<float>(i) * DX;
                     table.values[static_cast<std::size_t>(table.position(i, j, k))] =
-                        local.covariance(0.0f, 0.0f, 0.0f, x, y, z);
+                        model.covariance(0.0f, 0.0f, 0.0f, x, y, z);
                 }
             }
         }

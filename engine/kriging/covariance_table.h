@@ -25,11 +25,11 @@ struct SimulationTables {
 // at most the squared search radius) by decreasing covariance, ties of
 // covariance broken towards the nearer offset in the search metric where
 // single precision keeps the distance term. `model` must have both rotation
-// matrices set; its MAX_COVARIANCE field is refreshed. Where the margin the
+// matrices set. Where the margin the
 // template reaches costs at most halo_cell_allowance cells, the template's
 // halo layout is set up for search_takeable_cells.
 void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& settings,
-                            SgsModel& model, SimulationTables& tables);
+                            const SgsModel& model, SimulationTables& tables);
 
 // Collects into `search` up to search.max_found (at most 100) cells around
 // (ix, iy, iz) (1-based) that are marked simulated, in template order (most

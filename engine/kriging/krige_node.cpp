@@ -23,7 +23,7 @@ float UNCONDITIONAL_STANDARD_DEVIATION(float zero_offset_covariance) {
 void KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, float x, float y,
                 float z, std::int32_t /*kriging_type*/, float global_mean, float& mean,
                 float& standard_deviation, const SimulationTables& tables,
-                const NODE_SEARCH& search, SgsModel& model, KRIGING_WORKSPACE& ws,
+                const NODE_SEARCH& search, const SgsModel& model, KRIGING_WORKSPACE& ws,
                 const SimulationMessages& messages) {
     const COVARIANCE_TABLE& table = tables.table;
     const SEARCH_TEMPLATE& tmpl = tables.search_template;

@@ -40,7 +40,7 @@ struct KRIGING_WORKSPACE {
 // kriging); no other type exists.
 void KRIGE_NODE(std::int32_t ix, std::int32_t iy, std::int32_t iz, float x, float y, float z,
                 std::int32_t kriging_type, float global_mean, float& mean, float& standard_deviation,
-                const SimulationTables& tables, const NODE_SEARCH& search, SgsModel& model,
+                const SimulationTables& tables, const NODE_SEARCH& search, const SgsModel& model,
                 KRIGING_WORKSPACE& workspace, const SimulationMessages& messages);
 
 // The standard deviation of a cell drawn without conditioning: sqrt(C0),

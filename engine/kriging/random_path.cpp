@@ -26,31 +26,32 @@ void SHIFT_COARSE_GRID_KEYS(const GRID_DEFINITION& grid, std::int32_t levels, do
     }
 }
 
-std::vector<std::int32_t> BUILD_RANDOM_PATH(const GRID_DEFINITION& grid, std::int32_t levels,
-                                            std::int32_t realization_seed, MinstdGenerator& minstd) {
+void BUILD_RANDOM_PATH(const GRID_DEFINITION& grid, std::int32_t levels,
+                       std::int32_t realization_seed, MinstdGenerator& minstd,
+                       std::span<double> keys, std::span<double> cells,
+                       std::span<std::int32_t> path) {
     const std::int64_t n = std::max<std::int64_t>(grid.N, 0);
-    std::vector<double> keys(static_cast<std::size_t>(n));
-    std::vector<double> cells(static_cast<std::size_t>(n));
+    const auto un = static_cast<std::size_t>(n);
+    if (keys.size() < un || cells.size() < un || path.size() < un) {
+        throw std::invalid_argument("BUILD_RANDOM_PATH: working arrays shorter than the grid");
+    }
     // The reseed: state and remembered seed become the seed (1 included),
     // and one draw is discarded.
     minstd.MINSTD_SEED(realization_seed);
     (void)minstd.MINSTD_UNIFORM(0);
-    for (std::int64_t i = 0; i < n; ++i) {
-        keys[static_cast<std::size_t>(i)] = minstd.MINSTD_UNIFORM(0);
-        cells[static_cast<std::size_t>(i)] = static_cast<double>(i + 1);
+    for (std::size_t i = 0; i < un; ++i) {
+        keys[i] = minstd.MINSTD_UNIFORM(0);
+        cells[i] = static_cast<double>(i + 1);
     }
     SHIFT_COARSE_GRID_KEYS(grid, levels, keys.data());
-    if (n >= 2) SORT_WITH_COMPANIONS(1, n, keys, 1, cells);
-    keys = {};
-    std::vector<std::int32_t> path(static_cast<std::size_t>(n));
-    for (std::int64_t k = 0; k < n; ++k) {
-        const double c = cells[static_cast<std::size_t>(k)];
+    if (n >= 2) SORT_WITH_COMPANIONS(1, n, keys.first(un), 1, cells.first(un));
+    for (std::size_t k = 0; k < un; ++k) {
+        const double c = cells[k];
         if (!(c >= 1.0 && c <= static_cast<double>(n))) {
             throw std::logic_error("BUILD_RANDOM_PATH: cell number out of range");
         }
-        path[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(c);
+        path[k] = static_cast<std::int32_t>(c);
     }
-    return path;
 }
 
 }  // namespace vostik

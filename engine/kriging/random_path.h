@@ -2,6 +2,7 @@
 // The random path of a realization: every cell once, cells of the coarse
 // grids first (the coarsest first), each group in random order.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/random/minstd.h"
@@ -14,12 +15,15 @@ namespace vostik {
 // L = 1 .. levels. keys: N doubles in iEle order.
 void SHIFT_COARSE_GRID_KEYS(const GRID_DEFINITION& grid, std::int32_t levels, double* keys);
 
-// The cell numbers (from 1) in visiting order. Reseeds `minstd` with
-// MINSTD_SEED(realization_seed) (a seed of 1 too) and discards one
-// MINSTD_UNIFORM(0) draw, draws one key per cell in iEle order, shifts the
-// coarse-grid keys and sorts the keys ascending with the cell numbers as
-// companion.
-std::vector<std::int32_t> BUILD_RANDOM_PATH(const GRID_DEFINITION& grid, std::int32_t levels,
-                                            std::int32_t realization_seed, MinstdGenerator& minstd);
+// The cell numbers (from 1) in visiting order, into path (N of them).
+// Reseeds `minstd` with the realization's seed (state and remembered seed
+// become the seed, 1 included) and takes one discarded draw, draws one key
+// per cell in iEle order, shifts the coarse-grid keys and sorts the keys
+// ascending with the cell numbers as companion. keys and cells are the
+// sort's working arrays (N doubles each).
+void BUILD_RANDOM_PATH(const GRID_DEFINITION& grid, std::int32_t levels,
+                       std::int32_t realization_seed, MinstdGenerator& minstd,
+                       std::span<double> keys, std::span<double> cells,
+                       std::span<std::int32_t> path);
 
 }  // namespace vostik

@@ -1,8 +1,9 @@
 #pragma once
-// The covariance model of a realization as the simulation uses it: the
+// The covariance model of a run as the simulation uses it: the
 // COVARIANCE_MODEL record with its two rotation matrices (number 1 for the
-// covariance anisotropy, number 2 for the search ellipsoid). Each simulator
-// owns one, since MODEL_COVARIANCE writes MAX_COVARIANCE into the record.
+// covariance anisotropy, number 2 for the search ellipsoid). Configured once
+// for the run; after that it only answers, so every thread reads the one
+// model of the run.
 #include <cstdint>
 
 #include "covariance/covariance_model.h"
@@ -29,10 +30,11 @@ public:
     // Matrix 1 from the model's angles and ratios; the search-matrix field
     // becomes 2; matrix 2 from the search angles and ratios.
     void SET_MATRICES(const float search_angles[3], const float search_ratios[2]);
-    // MODEL_COVARIANCE between two points through matrix 1.
-    float covariance(float x1, float y1, float z1, float x2, float y2, float z2) {
-        float c = 0.0f;
-        MODEL_COVARIANCE(x1, y1, z1, x2, y2, z2, model_, matrices_, c);
+    // MODEL_COVARIANCE between two points through matrix 1 (its covariance
+    // at distance 0, MAX_COVARIANCE, is the table's zero-offset entry).
+    float covariance(float x1, float y1, float z1, float x2, float y2, float z2) const {
+        float max_covariance = 0.0f, c = 0.0f;
+        MODEL_COVARIANCE(x1, y1, z1, x2, y2, z2, model_, matrices_, max_covariance, c);
         return c;
     }
     // The squared search distance through matrix 2.

@@ -29,43 +29,69 @@ float measurement_distance(float cx, float cy, float cz, float x, float y, float
 
 }  // namespace
 
+std::int64_t RealizationSimulator::working_bytes(std::int64_t cells, std::int64_t map_cells) {
+    const std::int64_t map_words = map_cells > 0 ? (map_cells + 63) / 64 : 0;
+    return cells * static_cast<std::int64_t>(sizeof(std::int32_t) + sizeof(float) + sizeof(std::uint8_t)) +
+           map_words * static_cast<std::int64_t>(sizeof(std::uint64_t));
+}
+
+void RealizationSimulator::reserve_for(const RunRecords& run, PathSortBuffer* shared) {
+    const std::int64_t n = std::max<std::int64_t>(run.grid.N, 0);
+    const HALO_LAYOUT& halo = run.tables.search_template.halo;
+    const auto un = static_cast<std::size_t>(n);
+    reserved_cells_ = -1;
+    path_.resize(un);
+    field_.resize(un);
+    flags_.resize(un);
+    takeable_.resize(halo.used ? static_cast<std::size_t>((halo.cells + 63) / 64) : 0);
+    if (shared == nullptr && !own_sort_) own_sort_ = std::make_unique<PathSortBuffer>();
+    sort_ = shared != nullptr ? shared : own_sort_.get();
+    {
+        std::lock_guard<std::mutex> hold(sort_->lock);
+        if (sort_->keys.size() < un) sort_->keys.resize(un);
+        if (sort_->cells.size() < un) sort_->cells.resize(un);
+    }
+    reserved_cells_ = n;
+}
+
 void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
                                                 std::int32_t Y_SCHEME, double alpha,
-                                                SimulationTables& tables, MinstdGenerator& minstd,
+                                                const RunRecords& run, MinstdGenerator& minstd,
                                                 AdditiveGenerator& additive,
                                                 const SimulationMessages& messages) {
     fileio::RoutineScope scope("SIMULATE_REALIZATION", __FILE__);
+    const GRID_DEFINITION& grid = run.grid;
+    const SimulationTables& tables = run.tables;
     const std::int64_t n = std::max<std::int64_t>(grid.N, 0);
     std::fill(G_WORK, G_WORK + n, 0.0);
     if (Y_WORK) std::fill(Y_WORK, Y_WORK + n, 0.0);
+    if (reserved_cells_ != n) reserve_for(run, sort_);
 
-    // Rotation matrices: 1 for the covariance, 2 for the search ellipsoid.
-    model.SET_MATRICES(settings.search_angles.data(), settings.search_ratios.data());
-
-    // The table and template are built once, by the first realization.
-    if (!tables.built) BUILD_COVARIANCE_TABLE(grid, settings, model, tables);
     search.max_found = std::min(search.max_found, NODE_SEARCH::CAPACITY);
     workspace.zero_offset_covariance = tables.zero_offset_covariance;
 
     // The random path, keyed by the minimal standard generator reseeded with
     // this realization's seed (word 1 of the additive generator).
     const std::int32_t realization_seed = additive.state().words[0];
-    std::vector<std::int32_t> path;
     {
-        std::unique_lock<std::mutex> hold;
-        if (path_lock) hold = std::unique_lock<std::mutex>(*path_lock);
-        path = BUILD_RANDOM_PATH(grid, settings.COARSE_GRID_LEVELS, realization_seed, minstd);
+        std::lock_guard<std::mutex> hold(sort_->lock);
+        BUILD_RANDOM_PATH(grid, run.settings.COARSE_GRID_LEVELS, realization_seed, minstd,
+                          sort_->keys, sort_->cells, path_);
     }
+    const std::vector<std::int32_t>& path = path_;
 
     // The value field and its flags.
-    std::vector<float> field(static_cast<std::size_t>(n), UNSIMULATED_MARKER);
-    std::vector<std::uint8_t> flags(static_cast<std::size_t>(n), 0);
+    std::fill(field_.begin(), field_.end(), UNSIMULATED_MARKER);
+    std::fill(flags_.begin(), flags_.end(), std::uint8_t{0});
+    std::vector<float>& field = field_;
+    std::vector<std::uint8_t>& flags = flags_;
     // Where the tables set up a margin: one bit per cell of the widened grid,
     // set once the cell holds a number a search may take (the margin's bits
     // stay clear), so that the search reads a map small enough for the cache
     // and needs no test of the grid's bounds.
     const HALO_LAYOUT& halo = tables.search_template.halo;
-    std::vector<std::uint64_t> takeable(halo.used ? static_cast<std::size_t>((halo.cells + 63) / 64) : 0, 0);
+    std::fill(takeable_.begin(), takeable_.end(), std::uint64_t{0});
+    std::vector<std::uint64_t>& takeable = takeable_;
     auto mark = [&](std::int32_t ix, std::int32_t iy, std::int32_t iz, float value) {
         if (!halo.used || !(value == value)) return;
         const auto b = static_cast<std::uint64_t>(halo.index(ix, iy, iz));
@@ -131,8 +157,8 @@ void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
             }
             if (search.found > 0) {
                 KRIGE_NODE(ix, iy, iz, grid.centre_x(ix), grid.centre_y(iy), grid.centre_z(iz),
-                           settings.kriging_type, 0.0f, mean, sd, tables, search, model, workspace,
-                           messages);
+                           run.settings.kriging_type, 0.0f, mean, sd, tables, search, run.model,
+                           workspace, messages);
             }
         }
         double u = additive.ADDITIVE_UNIFORM();

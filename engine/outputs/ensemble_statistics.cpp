@@ -1,12 +1,10 @@
 #include "engine/outputs/ensemble_statistics.h"
 
 #include <cstdint>
-#include <limits>
 #include <new>
 #include <stdexcept>
 
 #include "engine/outputs/field_statistics.h"
-#include "engine/memory_available.h"
 #include "engine/outputs/statistics_files.h"
 #include "fileio/failure.h"
 #include "fileio/routine_trace.h"
@@ -25,9 +23,24 @@ void release(FIELD_STATISTICS& s) {
 
 }  // namespace
 
+void TAKE_STATISTICS_ARRAYS(const std::array<std::int32_t, 4>& OUTPUT_OPTIONS, std::int32_t N,
+                            bool with_y, FIELD_STATISTICS& g, FIELD_STATISTICS& y) {
+    const StatisticsRequest request = statistics_needed(OUTPUT_OPTIONS);
+    if (STATISTICS_BYTES(request, N) < 0) fileio::RAISE(fileio::ARRAY_SIZE_OVERFLOW);
+    try {
+        ALLOCATE_FIELD_STATISTICS(request, N, g);
+        if (with_y) ALLOCATE_FIELD_STATISTICS(request, N, y);
+    } catch (const std::bad_alloc&) {
+        release(g);
+        release(y);
+        fileio::RAISE(fileio::INSUFFICIENT_MEMORY);
+    }
+}
+
 void ENSEMBLE_STATISTICS(std::vector<double>& G_FIELDS, std::vector<double>& Y_FIELDS,
-                         std::int32_t N, std::int32_t NMC, std::int32_t NX, std::int32_t NY,
-                         std::int32_t NZ, double DX, double DY, double DZ,
+                         FIELD_STATISTICS& g, FIELD_STATISTICS& y, std::int32_t N,
+                         std::int32_t NMC, std::int32_t NX, std::int32_t NY, std::int32_t NZ,
+                         double DX, double DY, double DZ,
                          const std::array<std::int32_t, 4>& OUTPUT_OPTIONS,
                          std::int32_t Y_SCHEME, std::string_view ALPHA_TAG) {
     fileio::RoutineScope scope("ENSEMBLE_STATISTICS", __FILE__);
@@ -39,26 +52,19 @@ void ENSEMBLE_STATISTICS(std::vector<double>& G_FIELDS, std::vector<double>& Y_F
         throw std::logic_error("ENSEMBLE_STATISTICS: realization arrays smaller than N x NMC");
     }
 
-    // Every statistics array of the run is asked for before any sum is taken,
-    // so a request the memory cannot hold fails before statistics time is
-    // spent (the realization files are complete by now).
+    // The arrays the run took before its generation are used as they are
+    // (all zero); what is missing is taken before any sum.
     const StatisticsRequest request = statistics_needed(OUTPUT_OPTIONS);
-    const std::int64_t per_field = STATISTICS_BYTES(request, N);
-    if (per_field < 0 || (with_y && per_field > std::numeric_limits<std::int64_t>::max() / 2)) {
-        fileio::RAISE(fileio::ARRAY_SIZE_OVERFLOW);
-    }
-    const std::int64_t bytes = with_y ? 2 * per_field : per_field;
-    const std::int64_t available = MEMORY_AVAILABLE();
-    if (available >= 0 && bytes > available) fileio::RAISE(fileio::INSUFFICIENT_MEMORY);
-
-    FIELD_STATISTICS g, y;
-    try {
-        ALLOCATE_FIELD_STATISTICS(request, N, g);
-        if (with_y) ALLOCATE_FIELD_STATISTICS(request, N, y);
-    } catch (const std::bad_alloc&) {
+    auto taken = [&](const FIELD_STATISTICS& s) {
+        return s.FIELD_MEAN.size() == (request.mean ? cells : 0) &&
+               s.FIELD_VARIANCE.size() == (request.variance ? cells : 0) &&
+               s.FIELD_COVARIANCE.size() ==
+                   static_cast<std::size_t>(request.covariance ? PACKED_LENGTH(N) : 0);
+    };
+    if (!taken(g) || (with_y && !taken(y))) {
         release(g);
         release(y);
-        fileio::RAISE(fileio::INSUFFICIENT_MEMORY);
+        TAKE_STATISTICS_ARRAYS(OUTPUT_OPTIONS, N, with_y, g, y);
     }
 
     FIELD_SUMS(G_FIELDS.data(), N, k, g);
@@ -78,8 +84,8 @@ void ENSEMBLE_STATISTICS(std::vector<double>& G_FIELDS, std::vector<double>& Y_F
     if (with_y) {
         WRITE_Y_STATISTICS(y.FIELD_MEAN, y.FIELD_COVARIANCE, y.FIELD_VARIANCE, N, NX, NY, NZ, DX,
                            DY, DZ, OUTPUT_OPTIONS, ALPHA_TAG);
-        release(y);
     }
+    release(y);
 }
 
 }  // namespace vostik

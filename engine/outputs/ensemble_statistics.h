@@ -7,19 +7,30 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/outputs/field_statistics.h"
+
 namespace vostik {
+
+// The statistics arrays of G (and of Y when with_y) that the first three
+// output options ask for, zeroed: a run takes them before it deletes the
+// previous outputs. Error 41 when the memory cannot hold them, 179 when
+// their byte count overflows.
+void TAKE_STATISTICS_ARRAYS(const std::array<std::int32_t, 4>& OUTPUT_OPTIONS, std::int32_t N,
+                            bool with_y, FIELD_STATISTICS& g, FIELD_STATISTICS& y);
 
 // G_FIELDS and Y_FIELDS hold max(N, 0) rows by max(NMC, 0) columns (column r
 // = realization r). Y_FIELDS is read only when Y_SCHEME > 0 and may be empty
 // otherwise. G_FIELDS is released (left empty) once the sums are taken, and
 // Y_FIELDS too when Y_SCHEME > 0.
 //
-// The statistics arrays of G and Y are all requested before any sum is
-// taken: a request the memory cannot hold ends the run with error 41
-// ("insufficient virtual memory"), one whose byte count overflows with 179.
+// g and y are the statistics arrays as TAKE_STATISTICS_ARRAYS gives them
+// (y only with Y_SCHEME > 0); when they are not, they are taken here before
+// any sum (error 41 when the memory cannot hold them, 179 when their byte
+// count overflows). Both are released at the end.
 void ENSEMBLE_STATISTICS(std::vector<double>& G_FIELDS, std::vector<double>& Y_FIELDS,
-                         std::int32_t N, std::int32_t NMC, std::int32_t NX, std::int32_t NY,
-                         std::int32_t NZ, double DX, double DY, double DZ,
+                         FIELD_STATISTICS& g, FIELD_STATISTICS& y, std::int32_t N,
+                         std::int32_t NMC, std::int32_t NX, std::int32_t NY, std::int32_t NZ,
+                         double DX, double DY, double DZ,
                          const std::array<std::int32_t, 4>& OUTPUT_OPTIONS,
                          std::int32_t Y_SCHEME, std::string_view ALPHA_TAG);
 

@@ -134,9 +134,9 @@ TEST(EngineMain, InputFileLayoutMatchesTheExample) {
 }
 
 // The run's memory is worked out from its parameters before anything is
-// touched: a run larger than the memory left ends with error 41
-// ("insufficient virtual memory") and a line naming what does not fit, before
-// the run log, the old outputs or any realization.
+// touched: a run larger than the memory left, even on one thread, ends with
+// error 41 ("insufficient virtual memory") and a line naming what does not
+// fit, before the run log, the old outputs or any realization.
 TEST(EngineMain, EnsembleBeyondTheMemoryIsRefusedBeforeSimulating) {
     struct Case {
         std::int32_t y_scheme;
@@ -165,13 +165,13 @@ TEST(EngineMain, EnsembleBeyondTheMemoryIsRefusedBeforeSimulating) {
         vostik_test::write_file(dir.file("old.out"), "old");
         const RunMemory memory = run_memory_needs(p);
         // 4 x 3 x 1 cells and 2 realizations: 192 bytes an array.
-        EXPECT_EQ(memory.base[2].bytes, c.y_scheme > 0 ? 384 : 192);
+        EXPECT_EQ(memory.shared[1].bytes, c.y_scheme > 0 ? 384 : 192);
         EngineEnvironment env;
         env.date_text = [] { return std::string("Wed Jul 24 14:16:02 2019"); };
         env.cpu_seconds = [] { return 0.0; };
         env.pause = [](double) {};
         const std::int64_t available =
-            c.unknown ? -1 : static_cast<std::int64_t>(memory.peak()) + c.beyond_peak;
+            c.unknown ? -1 : static_cast<std::int64_t>(memory.peak(1)) + c.beyond_peak;
         env.memory_available = [available] { return available; };
         int status = -1;
         std::string out, err;
@@ -189,7 +189,7 @@ TEST(EngineMain, EnsembleBeyondTheMemoryIsRefusedBeforeSimulating) {
         EXPECT_EQ(std::filesystem::exists(dir.path() / "old.out"), c.status != 0);
         if (c.status != 0) {
             EXPECT_EQ(err.rfind("forrtl: severe (41): insufficient virtual memory\n"
-                                "the run needs " + bytes_text(memory.peak()) + " at once (", 0), 0u) << err;
+                                "the run needs " + bytes_text(memory.peak(1)) + " at once (", 0), 0u) << err;
             EXPECT_NE(err.find("; " + bytes_text(available) + " available\n"), std::string::npos) << err;
             // The estimates come first; nothing of the run after them.
             EXPECT_NE(out.find("Expected RAM memory required:"), std::string::npos) << out;
@@ -212,8 +212,8 @@ TEST(EngineMain, MemoryRefusalNamesWhatDoesNotFit) {
          "the covariance of 90000 cells needs 32.4 GB; 21.0 GB available"},
         {300, 300, 0, 1, {0, 1, 0, 0}, 21000000000,
          "the covariances of G and Y for 90000 cells need 64.8 GB; 21.0 GB available"},
-        {10, 10, 20000, 0, {1, 0, 1, 1}, 4500000000,
-         "the measurement error matrix of order NB_MEAS = 20000 needs 4.8 GB; 4.5 GB available"},
+        {10, 10, 2000000000, 0, {1, 0, 1, 1}, 4500000000,
+         "the measurement table (2000000000 rows) needs 136.0 GB; 4.5 GB available"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.detail);

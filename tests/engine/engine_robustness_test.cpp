@@ -97,10 +97,8 @@ TEST_F(EngineRobustness, RefusedBeforeAnythingIsTouched) {
         {"ensemble of 1000 realizations of 10^8 cells",
          {{1, "      1000      1000       100"}, {8, "      1000               31415"}}, "", 41,
          "the realizations (G and Y, 100000000 cells x 1000 realizations) need 1.6 TB; "},
-        {"measurement error matrix beyond 64 bits", {{3, "2147483647"}}, "", 179,
-         "forrtl: severe (179): Cannot allocate array - overflow on array size calculation.\n"
-         "the measurement error matrix of order NB_MEAS = 2147483647 needs "
-         "55340232178178981896 bytes, more than a 64-bit size can count"},
+        {"measurements beyond the memory", {{3, "2147483647"}}, "", 41,
+         "the measurement table (2147483647 rows) needs 146.0 GB; "},
         {"error variance 1e80", {}, "1 2.5 3.5 0.5 0.80 1e80\r\n2 7.5 6.5 0.5 -0.60 0.01\r\n", 1,
          "measurement row 1 (line 9): the error variance is 1e+80; it must lie between 0 and 1e+36"},
         {"measured value 1e160", {}, "1 2.5 3.5 0.5 1e160 0.01\r\n2 7.5 6.5 0.5 -0.60 0.01\r\n", 1,
@@ -278,27 +276,30 @@ TEST_F(EngineRobustness, InputsThatAreNotTextFilesAreRefused) {
     }
 }
 
-// Under an address-space limit (ulimit -v) the measurement error matrix of
-// a large NB_MEAS is counted before anything is touched. The sanitizer's
-// shadow memory cannot live under such a limit, so the case runs in the
-// release tree only.
-TEST_F(EngineRobustness, AddressSpaceLimitCountsTheMeasurementMatrix) {
+// The measurements' error variances are held as they are read, not as an
+// error matrix of NB_MEAS x NB_MEAS (20 GB for 50000 measurements): a run
+// with 50000 measurements fits under an address-space limit of 1 GB. The
+// sanitizer's shadow memory cannot live under such a limit, so the case
+// runs in the release tree only.
+TEST_F(EngineRobustness, ManyMeasurementsNeedNoSquareMatrix) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
 #else
-    write_file(dir.file("inputdata.dat"), input_with({{3, "     20000"}}));
+    write_file(dir.file("inputdata.dat"), input_with({{3, "     50000"}}));
+    std::string rows;
+    for (int i = 0; i < 50000; ++i)
+        rows += std::to_string(i + 1) + " " + std::to_string(0.05 + 0.0002 * (i % 50000)) + " " +
+                std::to_string(0.05 + 0.0002 * ((i * 7919) % 50000)) + " 0.5 " +
+                std::to_string(0.001 * (i % 100)) + " 0.01\r\n";
+    write_file(dir.file("logconductivity.dat"), measurements_with(rows));
     const std::string folder = dir.path().string();
     const pid_t pid = vostik_test::start_program(VOSTIK_ENGINE_EXE, folder, [] {
         struct rlimit limit {};
-        limit.rlim_cur = limit.rlim_max = 4500000000;
+        limit.rlim_cur = limit.rlim_max = 1000000000;
         ::setrlimit(RLIMIT_AS, &limit);
     });
     const auto r = vostik_test::finish_program(pid, folder);
-    EXPECT_EQ(r.status, 41) << r.err;
-    EXPECT_NE(r.err.find("forrtl: severe (41): insufficient virtual memory\n"
-                         "the measurement error matrix of order NB_MEAS = 20000 needs 4.8 GB; "),
-              std::string::npos)
-        << r.err;
-    expect_old_files_kept("NB_MEAS 20000 under a 4.5 GB address-space limit");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fs::file_size(dir.path() / "G_Fields.out"), 52u * (10 * 10 * 2 + 2));
 #endif
 }

@@ -27,7 +27,6 @@ EngineRun small_run(int nmc) {
     run.R = 1;
     // One measurement at y = 1.5, x = 2.5, z = 0.5: cell (3, 2, 1), iEle 7.
     run.MEASUREMENT_TABLE = {1.5, 2.5, 0.5, 4.0, 0.0};
-    run.MEASUREMENT_COV = {0.0};
     run.minstd.MINSTD_SEED(48271);
     return run;
 }
@@ -67,7 +66,7 @@ TEST(GenerateRunFields, NoYFieldHeldWithoutYScheme) {
         p.Y_SCHEME = scheme;
         std::vector<double> g(24 * 3), y(24 * 3);
         FieldGenerator generator(held.minstd);
-        const MeasurementInputs measurements{held.measurement_column(1), held.MEASUREMENT_COV.data(),
+        const MeasurementInputs measurements{held.measurement_column(1), held.measurement_column(5),
                                              held.measurement_column(4)};
         generator.GENERATE_FIELDS(1, 3, p, measurements, 24, PROCESS_ID, g.data(), y.data());
         EXPECT_EQ(run.G_FIELDS, g);

@@ -109,20 +109,3 @@ TEST_F(Measurements, MissingFileIsErrorTwentyNine) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("logconductivity.dat")));
 }
-
-TEST(PackedDiagonal, VariancesOnTheDiagonal) {
-    const double v[3] = {0.1, 0.2, 0.3};
-    std::vector<double> packed(6, 7.0);
-    PACKED_DIAGONAL(3, v, packed.data());
-    EXPECT_EQ(packed, (std::vector<double>{0.1, 0, 0.2, 0, 0, 0.3}));
-    std::vector<double> none(1, 7.0);
-    PACKED_DIAGONAL(0, v, none.data());
-    PACKED_DIAGONAL(-2, v, none.data());
-    EXPECT_EQ(none[0], 7.0);
-    // More than 10 measurements are held.
-    std::vector<double> many(25), big(25 * 26 / 2, 1.0);
-    for (int i = 0; i < 25; ++i) many[static_cast<std::size_t>(i)] = i + 1.0;
-    PACKED_DIAGONAL(25, many.data(), big.data());
-    EXPECT_EQ(big[24 * 25 / 2 + 24], 25.0);
-    EXPECT_EQ(big[24 * 25 / 2 + 23], 0.0);
-}

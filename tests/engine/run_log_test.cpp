@@ -159,7 +159,8 @@ TEST(SizeEstimates, SmallGrid) {
 }
 
 // Counts in 64 bits: a grid of 10^9 cells and 1000 realizations shows true
-// figures; an estimate wider than 12 columns is asterisks with error 63.
+// figures; an estimate wider than 12 columns takes the columns it needs,
+// never a field of asterisks with error 63.
 TEST(SizeEstimates, VeryLargeGrid) {
     InputParameters p;
     p.NX = p.NY = p.NZ = 1000;
@@ -177,10 +178,8 @@ TEST(SizeEstimates, VeryLargeGrid) {
     const std::string out = estimates(p);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("Mean_G.out:            39062500. KB\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("Cov_GG.out:         ************ KB\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Cov_GG.out:         20507812520507812. KB\n"), std::string::npos) << out;
     EXPECT_NE(out.find("G_Fields.out:       50781250000. KB\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("Expected RAM memory required: ************ KB\n"), std::string::npos) << out;
-    EXPECT_EQ(err,
-              "forrtl: error (63): output conversion error, unit 6, file stdout\n"
-              "forrtl: error (63): output conversion error, unit 6, file stdout\n");
+    EXPECT_NE(out.find("Expected RAM memory required: 12000007824500000. KB\n"), std::string::npos) << out;
+    EXPECT_EQ(err, "");
 }

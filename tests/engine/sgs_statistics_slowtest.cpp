@@ -43,13 +43,13 @@ Ensemble simulate(const ModelCase& m, int nx, int ny, int nz, int nmc, int seed,
     const int nb = static_cast<int>(data.size());
     const int R = std::max(nb, 1);
     std::vector<double> coords(static_cast<std::size_t>(R) * 3, 0.0), values(static_cast<std::size_t>(R), data_row);
-    std::vector<double> cov(static_cast<std::size_t>(nb * (nb + 1) / 2), 0.0);
+    std::vector<double> variances(static_cast<std::size_t>(nb), 0.0);
     for (int i = 0; i < nb; ++i) {
         coords[static_cast<std::size_t>(i)] = data[static_cast<std::size_t>(i)].c1;
         coords[static_cast<std::size_t>(i + R)] = data[static_cast<std::size_t>(i)].c2;
         coords[static_cast<std::size_t>(i + 2 * R)] = data[static_cast<std::size_t>(i)].c3;
         values[static_cast<std::size_t>(i)] = data[static_cast<std::size_t>(i)].value;
-        cov[static_cast<std::size_t>((i + 1) * (i + 2) / 2 - 1)] = data[static_cast<std::size_t>(i)].variance;
+        variances[static_cast<std::size_t>(i)] = data[static_cast<std::size_t>(i)].variance;
     }
     e.data_mean = data_mean_of(nb, values.data());
     e.G.resize(static_cast<std::size_t>(e.cells() * nmc));
@@ -68,7 +68,7 @@ Ensemble simulate(const ModelCase& m, int nx, int ny, int nz, int nmc, int seed,
     p.NMC = nmc;
     p.Y_SCHEME = y_scheme;
     p.alpha = alpha;
-    gen.GENERATE_FIELDS(1, nmc, p, {coords.data(), cov.data(), values.data()},
+    gen.GENERATE_FIELDS(1, nmc, p, {coords.data(), variances.data(), values.data()},
                         static_cast<std::int32_t>(e.cells()), 0, e.G.data(), e.Y.data());
     return e;
 }

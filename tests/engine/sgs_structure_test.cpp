@@ -53,6 +53,15 @@ struct TableSetup {
 
 // ---------------------------------------------------------------- path
 
+// The path of a seed, with working arrays of its own.
+std::vector<std::int32_t> path_of(const GRID_DEFINITION& g, std::int32_t seed, MinstdGenerator& minstd) {
+    const auto n = static_cast<std::size_t>(g.N);
+    std::vector<double> keys(n), cells(n);
+    std::vector<std::int32_t> path(n);
+    BUILD_RANDOM_PATH(g, 3, seed, minstd, keys, cells, path);
+    return path;
+}
+
 TEST(RandomPath, CoarseGridGroupsOn24Cube) {
     const auto g = grid_definition(24, 24, 24, 1.0f, 1.0f, 1.0f);
     std::vector<double> keys(static_cast<std::size_t>(g.N), 0.5);
@@ -65,7 +74,7 @@ TEST(RandomPath, CoarseGridGroupsOn24Cube) {
     EXPECT_EQ(key(1, 1, 1), 0.5);
 
     MinstdGenerator minstd;
-    const auto path = BUILD_RANDOM_PATH(g, 3, 1234, minstd);
+    const auto path = path_of(g, 1234, minstd);
     ASSERT_EQ(path.size(), static_cast<std::size_t>(g.N));
     std::vector<int> seen(static_cast<std::size_t>(g.N) + 1, 0);
     for (int c : path) ++seen[static_cast<std::size_t>(c)];
@@ -105,7 +114,7 @@ TEST(RandomPath, ShortAxesUseIndexOne) {
         SHIFT_COARSE_GRID_KEYS(g, 3, keys.data());
         EXPECT_EQ(keys[0], 0.5 - 6);
         EXPECT_EQ(std::count(keys.begin(), keys.end(), 0.5), 24);
-        for (std::int32_t seed : {1, 7, 32768}) EXPECT_EQ(BUILD_RANDOM_PATH(g, 3, seed, minstd)[0], 1);
+        for (std::int32_t seed : {1, 7, 32768}) EXPECT_EQ(path_of(g, seed, minstd)[0], 1);
     }
     {
         const auto g = grid_definition(10, 10, 1, 1.0f, 1.0f, 1.0f);
@@ -115,7 +124,7 @@ TEST(RandomPath, ShortAxesUseIndexOne) {
         for (auto [i, j] : {std::pair{4, 4}, {4, 8}, {8, 4}, {8, 8}})
             EXPECT_EQ(keys[static_cast<std::size_t>(g.cell_number(i, j, 1) - 1)], 0.5 - 1);
         EXPECT_EQ(std::count(keys.begin(), keys.end(), 0.5), 95);
-        const auto path = BUILD_RANDOM_PATH(g, 3, 99, minstd);
+        const auto path = path_of(g, 99, minstd);
         EXPECT_EQ(path[0], 1);
         const std::set<int> next(path.begin() + 1, path.begin() + 5);
         EXPECT_EQ(next, (std::set<int>{34, 38, 74, 78}));
@@ -130,14 +139,14 @@ TEST(RandomPath, SeedFixesThePath) {
         SCOPED_TRACE(seed);
         MinstdGenerator a, b;
         b.MINSTD_SEED(555);  // the reseed makes the earlier state and seed irrelevant
-        EXPECT_EQ(BUILD_RANDOM_PATH(g, 3, seed, a), BUILD_RANDOM_PATH(g, 3, seed, b));
+        EXPECT_EQ(path_of(g, seed, a), path_of(g, seed, b));
         // The reseed's discarded draw and one key per cell.
         MinstdGenerator after;
         after.MINSTD_SEED(seed);
         after.skip(1 + static_cast<std::uint64_t>(g.N));
         EXPECT_EQ(b.state(), after.state());
         EXPECT_EQ(b.remembered_seed(), seed);
-        EXPECT_NE(BUILD_RANDOM_PATH(g, 3, seed, a), BUILD_RANDOM_PATH(g, 3, seed + 1, b));
+        EXPECT_NE(path_of(g, seed, a), path_of(g, seed + 1, b));
     }
 }
 
@@ -407,11 +416,11 @@ RunResult run_fields(const RunInput& in) {
     const int R = std::max(in.nb_meas, 1);
     const std::int64_t N = std::int64_t(in.nx) * in.ny * in.nz;
     std::vector<double> coords(static_cast<std::size_t>(R) * 3), values(static_cast<std::size_t>(R));
-    std::vector<double> cov(static_cast<std::size_t>(std::max(0, in.nb_meas * (in.nb_meas + 1) / 2)), 0.0);
+    std::vector<double> variances(static_cast<std::size_t>(std::max(0, in.nb_meas)), 0.0);
     for (int i = 0; i < R; ++i) {
         for (int c = 0; c < 3; ++c) coords[static_cast<std::size_t>(i + c * R)] = in.table[static_cast<std::size_t>(i * 5 + c)];
         values[static_cast<std::size_t>(i)] = in.table[static_cast<std::size_t>(i * 5 + 3)];
-        if (i < in.nb_meas) cov[static_cast<std::size_t>((i + 1) * (i + 2) / 2 - 1)] = in.table[static_cast<std::size_t>(i * 5 + 4)];
+        if (i < in.nb_meas) variances[static_cast<std::size_t>(i)] = in.table[static_cast<std::size_t>(i * 5 + 4)];
     }
     out.G.assign(static_cast<std::size_t>(N * std::max(in.nmc, 0)), -5.0);
     out.Y.assign(out.G.size(), -5.0);
@@ -421,7 +430,7 @@ RunResult run_fields(const RunInput& in) {
     m.console = [&](std::string_view t) { out.console.emplace_back(t); };
     m.run_log = [&](std::string_view t) { out.log.emplace_back(t); };
     FieldGenerator gen(minstd, m);
-    gen.GENERATE_FIELDS(1, in.nmc, vostik_test::run_parameters_of(in), {coords.data(), cov.data(), values.data()},
+    gen.GENERATE_FIELDS(1, in.nmc, vostik_test::run_parameters_of(in), {coords.data(), variances.data(), values.data()},
                         static_cast<std::int32_t>(N), 0, out.G.data(), out.Y.data());
     return out;
 }

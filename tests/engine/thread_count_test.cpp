@@ -57,8 +57,6 @@ Outcome run_with_threads(const Case& c, int threads) {
         values[i] = 0.5 - 0.4 * i;
         variances[i] = 0.02 * i;
     }
-    std::vector<double> packed(static_cast<std::size_t>(c.NB_MEAS > 0 ? c.NB_MEAS * (c.NB_MEAS + 1) / 2 : 0));
-    for (std::int32_t i = 1; i <= c.NB_MEAS; ++i) packed[static_cast<std::size_t>(i * (i + 1) / 2 - 1)] = variances[i - 1];
 
     out.G.assign(static_cast<std::size_t>(N) * c.NMC, -1.0);
     out.Y.assign(static_cast<std::size_t>(N) * c.NMC, -1.0);
@@ -81,7 +79,7 @@ Outcome run_with_threads(const Case& c, int threads) {
     p.NMC = c.NMC;
     p.Y_SCHEME = c.Y_SCHEME;
     p.alpha = c.alpha;
-    generator.GENERATE_FIELDS(1, c.NMC, p, {coords.data(), packed.data(), values.data()}, N, 0,
+    generator.GENERATE_FIELDS(1, c.NMC, p, {coords.data(), variances.data(), values.data()}, N, 0,
                               out.G.data(), out.Y.data());
     out.minstd_state = minstd.state();
     out.minstd_seed = minstd.remembered_seed();
@@ -93,7 +91,8 @@ Outcome run_with_threads(const Case& c, int threads) {
     for (std::int32_t option : {1, 2}) {
         WRITE_REALIZATION_FILES(out.G, out.Y, N, c.NMC, option, c.Y_SCHEME, "1.25");
         std::vector<double> G = out.G, Y = out.Y;
-        ENSEMBLE_STATISTICS(G, Y, N, c.NMC, c.NX, c.NY, c.NZ, 1.0, 1.0, 1.0,
+        FIELD_STATISTICS g_stats, y_stats;
+        ENSEMBLE_STATISTICS(G, Y, g_stats, y_stats, N, c.NMC, c.NX, c.NY, c.NZ, 1.0, 1.0, 1.0,
                             {option, option, option, option}, c.Y_SCHEME, "1.25");
         fileio::CLOSE_ALL_FILES();
         for (const std::string& name : dir.files()) out.files[std::to_string(option) + "/" + name] = dir.read(name);
@@ -166,7 +165,7 @@ TEST(ThreadCount, StopInTheFirstRealizationWithAnyThreadCount) {
         MinstdGenerator minstd;
         minstd.MINSTD_SEED(48271);
         FieldGenerator generator(minstd, messages);
-        std::vector<double> G(25 * 5), Y(25 * 5), coords(3, 0.5), values(1, 0.0), packed;
+        std::vector<double> G(25 * 5), Y(25 * 5), coords(3, 0.5), values(1, 0.0), variances;
         const int before = omp_get_max_threads();
         omp_set_num_threads(threads);
         InputParameters p;
@@ -177,7 +176,7 @@ TEST(ThreadCount, StopInTheFirstRealizationWithAnyThreadCount) {
         p.a1 = p.a2 = p.a3 = 2.0, p.a1_lower = 0.1;
         p.NMC = 5;
         p.alpha = 1.5;
-        EXPECT_THROW(generator.GENERATE_FIELDS(1, 5, p, {coords.data(), packed.data(), values.data()},
+        EXPECT_THROW(generator.GENERATE_FIELDS(1, 5, p, {coords.data(), variances.data(), values.data()},
                                                25, 0, G.data(), Y.data()),
                      SimulationStop);
         omp_set_num_threads(before);
@@ -190,9 +189,6 @@ TEST(ThreadCount, StopInTheFirstRealizationWithAnyThreadCount) {
 // its search template, are the same with 1 and 8 threads.
 TEST(ThreadCount, CovarianceTableWithOneAndEightThreads) {
     auto build = [](int threads) {
-        RealizationSimulator s;
-        AdditiveGenerator additive;
-        SimulationMessages quiet;
         // A 60 x 40 x 12 grid: 119 x 79 x 23 offsets; anisotropic Matern.
         InputParameters p;
         p.NX = 60, p.NY = 40, p.NZ = 12;
@@ -202,14 +198,11 @@ TEST(ThreadCount, CovarianceTableWithOneAndEightThreads) {
         p.COV_TYPE = 5;
         p.SILL = 1.0, p.SHAPE_PARAM = 1.5;
         p.a1 = 3.0, p.a2 = 2.0, p.a3 = 1.0, p.a1_lower = 0.1;
-        CONFIGURE_REALIZATION(s, additive, quiet, realization_inputs(p, nullptr), 7, nullptr);
-        s.model.SET_MATRICES(s.settings.search_angles.data(), s.settings.search_ratios.data());
-        SimulationTables tables;
         const int before = omp_get_max_threads();
         omp_set_num_threads(threads);
-        BUILD_COVARIANCE_TABLE(s.grid, s.settings, s.model, tables);
+        RunRecords run = build_run_records(realization_inputs(p, nullptr));
         omp_set_num_threads(before);
-        return tables;
+        return std::move(run.tables);
     };
     const SimulationTables one = build(1), eight = build(8);
     ASSERT_GE(one.table.values.size(), 65536u);

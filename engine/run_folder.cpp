@@ -1,0 +1,64 @@
+#include "engine/run_folder.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/validate_input.h"
+#include "fileio/failure.h"
+
+namespace vostik {
+
+namespace {
+
+std::string folder_text() {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    return ec ? std::string("the working folder") : "the working folder " + here.string();
+}
+
+}  // namespace
+
+RunFolderLock& RunFolderLock::operator=(RunFolderLock&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+RunFolderLock::~RunFolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+RunFolderLock LOCK_RUN_FOLDER() {
+    const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return RunFolderLock();
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return RunFolderLock(fd);
+    const int error = errno;
+    ::close(fd);
+    if (error != EWOULDBLOCK) return RunFolderLock();
+    throw fileio::ProgramStop(
+        INPUT_REFUSED_STATUS,
+        "Another run of vostik_engine is using " + folder_text() +
+            ": two runs in one folder would overwrite each other's files. Wait until it ends, or "
+            "run in another folder.\nNothing has been run; no file has been changed.");
+}
+
+void check_folder_writable(const std::vector<std::string>& outputs) {
+    if (::faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) == 0) return;
+    const int error = errno;
+    std::string names;
+    for (const std::string& n : outputs) names += (names.empty() ? "" : ", ") + n;
+    throw fileio::ProgramStop(fileio::OPEN_FAILURE,
+                              "The run cannot create its files in " + folder_text() + ": " +
+                                  std::strerror(error) + " (it writes " + names +
+                                  " there).\nNothing has been run; no file has been changed.");
+}
+
+}  // namespace vostik
