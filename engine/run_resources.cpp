@@ -31,10 +31,11 @@ constexpr WideInteger MEASUREMENT_ROW_BYTES = 5 * 8 + 3 * 4 + 2 * 8;
 // coordinates and perturbed value.
 constexpr WideInteger SIMULATOR_MEASUREMENT_BYTES = 4 * 4;
 // Bytes per covariance table entry: the single-precision covariance; and
-// per offset inside the search ellipsoid (at most one per entry): the three
-// 16-bit template indices, the two 32-bit offsets, and while the template is
-// built its two sort arrays of doubles, which may grow to twice their length.
-constexpr WideInteger TABLE_ENTRY_BYTES = 4 + (3 * 2 + 2 * 4) + 2 * 2 * 8;
+// per offset that may lie inside the search ellipsoid: the three 16-bit
+// template indices, the two 32-bit offsets, and while the template is built
+// its two sort arrays of doubles.
+constexpr WideInteger TABLE_ENTRY_BYTES = 4;
+constexpr WideInteger TEMPLATE_ENTRY_BYTES = 3 * 2 + 2 * 4 + 2 * 8;
 // Bytes per cell of the random path's sort buffer: a key and a cell number,
 // both doubles.
 constexpr WideInteger PATH_SORT_CELL_BYTES = 2 * 8;
@@ -103,9 +104,14 @@ RunMemory run_memory_needs(const InputParameters& p) {
     const WideInteger entries = table_extent(p.NX, COVARIANCE_TABLE::MAX_HALF_X) *
                                 table_extent(p.NY, COVARIANCE_TABLE::MAX_HALF_YZ) *
                                 table_extent(p.NZ, COVARIANCE_TABLE::MAX_HALF_YZ);
+    const auto half = [](std::int32_t n, std::int32_t limit) { return std::clamp(n - 1, 0, limit); };
+    const double longest = 6.0 * std::max({p.a1, p.a2, p.a3});
+    const WideInteger template_entries =
+        search_template_bound(half(p.NX, COVARIANCE_TABLE::MAX_HALF_X), half(p.NY, COVARIANCE_TABLE::MAX_HALF_YZ),
+                              half(p.NZ, COVARIANCE_TABLE::MAX_HALF_YZ), p.DX, p.DY, p.DZ, longest);
     m.shared.push_back({"the covariance table and search template (" + count_text(entries) +
                             " offsets)",
-                        entries * TABLE_ENTRY_BYTES, true});
+                        entries * TABLE_ENTRY_BYTES + template_entries * TEMPLATE_ENTRY_BYTES, true});
     m.shared.push_back({"the random path's sort buffer (" + cells_text + ")",
                         cells * PATH_SORT_CELL_BYTES});
 

@@ -46,6 +46,16 @@ void record_found(std::int32_t ix, std::int32_t iy, std::int32_t iz, const std::
 
 }  // namespace
 
+std::int64_t search_template_bound(std::int32_t hx, std::int32_t hy, std::int32_t hz, double DX,
+                                   double DY, double DZ, double reach) {
+    auto along = [reach](std::int32_t h, double size) -> std::int64_t {
+        const double cells = size > 0 ? reach / size : HUGE_VAL;
+        if (!(cells < static_cast<double>(h))) return 2 * static_cast<std::int64_t>(h) + 1;
+        return 2 * std::min<std::int64_t>(h, static_cast<std::int64_t>(cells) + 1) + 1;
+    };
+    return along(hx, DX) * along(hy, DY) * along(hz, DZ);
+}
+
 void set_search_margin_allowed(bool allowed) { margin_allowed.store(allowed); }
 bool search_margin_allowed() { return margin_allowed.load(); }
 
@@ -93,6 +103,14 @@ void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& 
     // distance term that orders offsets of equal covariance nearest first.
     std::vector<double> keys, positions;
     const float radius_sq = settings.search_radius_sq;
+    {
+        const double longest = std::max({1.0, static_cast<double>(settings.search_ratios[0]),
+                                         static_cast<double>(settings.search_ratios[1])});
+        const std::int64_t bound = search_template_bound(
+            hx, hy, hz, DX, DY, DZ, std::sqrt(static_cast<double>(radius_sq)) * longest);
+        keys.reserve(static_cast<std::size_t>(bound));
+        positions.reserve(static_cast<std::size_t>(bound));
+    }
     for (std::int32_t i = -hx; i <= hx; ++i) {
         const float x = static_cast<float>(i) * DX;
         for (std::int32_t j = -hy; j <= hy; ++j) {

@@ -19,6 +19,13 @@ struct SimulationTables {
     bool covers_grid = false;
 };
 
+// At most this many offsets of a table of half extents hx, hy, hz lie inside
+// a search ellipsoid whose longest semi-axis is `reach` (in the grid's
+// units): the offsets within reach of the origin along each axis, with one
+// cell to spare for rounding.
+std::int64_t search_template_bound(std::int32_t hx, std::int32_t hy, std::int32_t hz, double DX,
+                                   double DY, double DZ, double reach);
+
 // Fills the table with the covariance of every cell offset within the half
 // extents (hx = min(NX - 1, 250), hy = min(NY - 1, 150), hz = min(NZ - 1, 150))
 // and orders the offsets inside the search ellipsoid (squared search distance
