@@ -4,9 +4,13 @@
 // an old run log.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,6 +20,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/read_input.h"
+#include "engine/run_resources.h"
+#include "fileio/open_file_table.h"
 #include "tests/support/example_input.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_dir.h"
@@ -52,16 +59,32 @@ protected:
                    measurements_with("1 2.5 3.5 0.5 0.80 0.01\r\n2 7.5 6.5 0.5 -0.60 0.01\r\n"));
         write_file(dir.file("old.out"), "old realizations\r\n");
         write_file(dir.file("x.mat"), "old");
+        write_file(dir.file("keep.txt"), "not an output");
         write_file(dir.file("Debug.info"), "old log\r\n");
     }
     vostik_test::ProgramResult run() { return run_program(VOSTIK_ENGINE_EXE, dir.path().string()); }
     bool exists(const std::string& name) const { return fs::exists(dir.path() / name); }
-    // Every file of the previous run is where it was, unchanged.
-    void expect_old_files_kept(const std::string& what) {
+    // Every file of the previous run is where it was, unchanged (the run log
+    // too, unless the run got as far as starting its own).
+    void expect_old_files_kept(const std::string& what, bool old_log = true) {
         EXPECT_EQ(read_file(dir.file("old.out")), "old realizations\r\n") << what;
         EXPECT_EQ(read_file(dir.file("x.mat")), "old") << what;
-        EXPECT_EQ(read_file(dir.file("Debug.info")), "old log\r\n") << what;
-        EXPECT_FALSE(exists("Grid.out")) << what;
+        if (old_log) EXPECT_EQ(read_file(dir.file("Debug.info")), "old log\r\n") << what;
+        EXPECT_FALSE(fs::is_regular_file(dir.path() / "Grid.out")) << what;
+        expect_keep_txt(what);
+    }
+    // A file that is not an output is never touched.
+    void expect_keep_txt(const std::string& what) {
+        EXPECT_EQ(read_file(dir.file("keep.txt")), "not an output") << what;
+    }
+    // The run log of a run that stopped: its start, then why it stopped.
+    void expect_log_tells(const std::string& what, const std::string& reason) {
+        const std::string log = read_file(dir.file("Debug.info"));
+        EXPECT_EQ(log.rfind("\r\n     Starting time ........: ", 0), 0u) << what;
+        EXPECT_NE(log.find("\r\n\r\n     Abnormal termination of the simulation\r\n     " + reason),
+                  std::string::npos)
+            << what << "\n" << log;
+        EXPECT_EQ(log.find("Normal Termination"), std::string::npos) << what;
     }
 
     TempDir dir;
@@ -117,6 +140,32 @@ TEST_F(EngineRobustness, RefusedBeforeAnythingIsTouched) {
          "inputdata.dat: NUGGET is -0.5; the nugget must lie between 0 and 1e+36"},
         {"carriage return inside a field", {{1, "        5\r        10         1"}}, "", 64,
          "NX (columns 1-10) holds \"        5\\r\""},
+        {"cell size 0", {{2, "     0.000     1.000     1.000"}}, "", 1,
+         "inputdata.dat: DX is 0; the cell size along x must be greater than 0"},
+        {"negative cell size", {{2, "     1.000    -1.000     1.000"}}, "", 1,
+         "inputdata.dat: DY is -1; the cell size along y must be greater than 0"},
+        {"correlation length a2 of 0", {{6, "     4.000     0.000     1.000     0.100"}}, "", 1,
+         "inputdata.dat: a2 is 0; the correlation length a2 must be greater than 0"},
+        {"negative correlation length a3", {{6, "     4.000     4.000    -1.000     0.100"}}, "", 1,
+         "inputdata.dat: a3 is -1; the correlation length a3 must be greater than 0"},
+        {"one realization with a variance file", {{8, "         1               31415"}}, "", 1,
+         "inputdata.dat: NMC is 1; the sample variance needs at least 2 realizations"},
+        {"angle beyond single precision", {{7, "   3.5E+38     0.000     0.000"}}, "", 1,
+         "inputdata.dat: theta_1 is 3.5e+38; the simulation takes it in single precision, where "
+         "it must be 0 or lie between 1.1754943508222875e-38 and 3.4028234663852886e+38"},
+        {"Matern shape 1e30", {{4, "         5"}, {5, "     1.000     0.010    1.E+30"}}, "", 1,
+         "inputdata.dat: SHAPE_PARAM is 1e+30; the Matern shape parameter (COV_TYPE 5) must be at "
+         "most 1000"},
+        {"TPV shape 1e-39", {{4, "         6"}, {5, "     1.000     0.010    1.E-39"}}, "", 1,
+         "inputdata.dat: SHAPE_PARAM is 1e-39; the simulation takes it in single precision"},
+        {"correlation length 1e39", {{6, "    1.E+39     4.000     1.000     0.100"}}, "", 1,
+         "inputdata.dat: a1 is 1e+39; the correlation length a1 must be at most 3e+18"},
+        {"TPV lower cut-off 1e39", {{4, "         7"}, {5, "     1.000     0.010     0.500"},
+                                    {6, "     4.000     4.000     1.000    1.E+39"}}, "", 1,
+         "inputdata.dat: a1_lower is 1e+39 with a1 = 4; the lower cut-off length of a TPV model"},
+        {"a refused measurement file keeps the previous run log too", {},
+         "1 2.5 3.5 0.5 0.80 -0.01\r\n2 7.5 6.5 0.5 -0.60 0.01\r\n", 1,
+         "measurement row 1 (line 9): the error variance is -0.01; it must be 0 or more"},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,14 +186,9 @@ TEST_F(EngineRobustness, RefusedBeforeAnythingIsTouched) {
         // Input bytes never reach the terminal raw.
         EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("Generating"), std::string::npos) << r.out;
-        // The measurement file is read after the run log is started.
-        if (!c.measurement_rows.empty() || c.message.find("measured value") != std::string::npos) {
-            EXPECT_EQ(read_file(dir.file("old.out")), "old realizations\r\n");
-            EXPECT_EQ(read_file(dir.file("x.mat")), "old");
-            EXPECT_FALSE(exists("Grid.out"));
-        } else {
-            expect_old_files_kept(c.what);
-        }
+        // The run log is started only once both inputs are accepted: every
+        // refusal keeps the previous one.
+        expect_old_files_kept(c.what);
         write_file(dir.file("logconductivity.dat"),
                    measurements_with("1 2.5 3.5 0.5 0.80 0.01\r\n2 7.5 6.5 0.5 -0.60 0.01\r\n"));
         write_file(dir.file("Debug.info"), "old log\r\n");
@@ -154,8 +198,9 @@ TEST_F(EngineRobustness, RefusedBeforeAnythingIsTouched) {
 // A directory named like an output the run writes is found before the old
 // outputs are removed, not after the whole generation.
 TEST_F(EngineRobustness, OutputNameThatIsADirectoryIsRefusedFirst) {
-    for (const char* name : {"G_Fields.out", "Mean_Y_alpha_1.50.out", "Grid.out"}) {
+    for (const char* name : {"G_Fields.out", "Mean_Y_alpha_1.50.out", "Grid.out", "Debug.info"}) {
         SCOPED_TRACE(name);
+        fs::remove(dir.path() / name);
         fs::create_directory(dir.path() / name);
         const auto r = run();
         EXPECT_EQ(r.status, 1) << r.err;
@@ -164,74 +209,116 @@ TEST_F(EngineRobustness, OutputNameThatIsADirectoryIsRefusedFirst) {
             << r.err;
         EXPECT_EQ(r.out.find("Generating"), std::string::npos) << r.out;
         EXPECT_TRUE(fs::is_directory(dir.path() / name));
-        EXPECT_EQ(read_file(dir.file("old.out")), "old realizations\r\n");
-        EXPECT_EQ(read_file(dir.file("x.mat")), "old");
-        EXPECT_EQ(read_file(dir.file("Debug.info")), "old log\r\n");
+        expect_old_files_kept(name, name != std::string("Debug.info"));
         fs::remove(dir.path() / name);
+        write_file(dir.file("Debug.info"), "old log\r\n");
     }
 }
 
-// Links named like outputs are removed with the old outputs: the run writes
-// new regular files in its folder, never through a link into another one.
+// Links named like outputs, or like the run log, are removed: the run
+// writes new regular files in its folder, never through a link into another
+// one, and a dangling link creates nothing elsewhere. A run log that is a
+// second name of another file (a hard link) leaves that file alone too.
 TEST_F(EngineRobustness, LinksNamedLikeOutputsAreNotWrittenThrough) {
     TempDir other;
     write_file(other.file("victim.txt"), "precious");
+    write_file(other.file("log victim.txt"), "precious log");
     fs::create_symlink(other.file("victim.txt"), dir.path() / "G_Fields.out");
     fs::create_symlink(other.file("new.txt"), dir.path() / "Mean_G.out");
+    fs::remove(dir.path() / "Debug.info");
+    fs::create_symlink(other.file("log victim.txt"), dir.path() / "Debug.info");
     const auto r = run();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(other.file("victim.txt")), "precious");
+    EXPECT_EQ(read_file(other.file("log victim.txt")), "precious log");
     EXPECT_FALSE(fs::exists(other.path() / "new.txt"));
-    for (const char* name : {"G_Fields.out", "Mean_G.out", "Grid.out"}) {
+    for (const char* name : {"G_Fields.out", "Mean_G.out", "Grid.out", "Debug.info"}) {
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / name))) << name;
     }
+    EXPECT_NE(read_file(dir.file("Debug.info")).find("Normal Termination of the simulation"),
+              std::string::npos);
+    expect_keep_txt("links");
+
+    // A dangling link of the run log's name, and a hard link.
+    fs::remove(dir.path() / "Debug.info");
+    fs::create_symlink(other.file("created elsewhere.txt"), dir.path() / "Debug.info");
+    EXPECT_EQ(run().status, 0);
+    EXPECT_FALSE(fs::exists(other.path() / "created elsewhere.txt"));
+    fs::remove(dir.path() / "Debug.info");
+    fs::create_hard_link(other.file("log victim.txt"), dir.path() / "Debug.info");
+    EXPECT_EQ(run().status, 0);
+    EXPECT_EQ(read_file(other.file("log victim.txt")), "precious log");
     EXPECT_EQ(fs::file_size(dir.path() / "G_Fields.out"), 52u * (10 * 10 * 2 + 2));
     EXPECT_FALSE(exists("old.out"));
     EXPECT_FALSE(exists("x.mat"));
 }
 
-// A request to terminate mid-run ends it like a console interrupt: the
-// message, the run log and every file flushed, status 128 + 15.
-TEST_F(EngineRobustness, TerminationRequestMidRunKeepsTheRunLog) {
-    // Long enough to be busy generating for many seconds.
-    write_file(dir.file("inputdata.dat"),
-               input_with({{1, "       200       200         1"}, {8, "       200               31415"},
-                           {10, "         0         0         0         1"}}));
+// A signal that ends the run (an interrupt, a request to terminate, the
+// loss of the terminal, a write beyond the file-size limit) ends it with
+// status 128 + the signal, the message on standard error, every file
+// written so far kept, and the reason at the end of the run log. Several
+// signals at once report once.
+TEST_F(EngineRobustness, SignalsEndTheRunAndTheLogSaysSo) {
+    struct Case {
+        const char* what;
+        std::vector<int> signals;  // sent mid-run; none: the file-size limit
+        int status;
+        const char* event;
+    };
+    const Case cases[] = {
+        {"request to terminate", {SIGTERM}, 128 + SIGTERM, "termination-request"},
+        {"console interrupt", {SIGINT}, 128 + SIGINT, "control-C"},
+        {"terminal lost", {SIGHUP}, 128 + SIGHUP, "window-CLOSE"},
+        {"four signals at once", {SIGTERM, SIGINT, SIGHUP, SIGTERM}, 0, nullptr},
+        {"file-size limit", {}, 128 + SIGXFSZ, "file-size-limit"},
+    };
     const std::string folder = dir.path().string();
-    const pid_t pid = vostik_test::start_program(VOSTIK_ENGINE_EXE, folder);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (vostik_test::program_output_so_far(folder).find("Generating") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    // Past the one-second pause, into the realizations.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ::kill(pid, SIGTERM);
-    const auto r = vostik_test::finish_program(pid, folder);
-    EXPECT_EQ(r.status, 128 + SIGTERM);
-    EXPECT_NE(r.err.find("forrtl: error (200): program aborting due to termination-request event\n"),
-              std::string::npos)
-        << r.err;
-    EXPECT_EQ(read_file(dir.file("Debug.info")).rfind("\r\n     Starting time ........: ", 0), 0u);
-    EXPECT_NE(read_file(dir.file("Debug.info")).find("SAVING PARAMETERS"), std::string::npos);
-}
-
-// A write beyond the file-size limit (ulimit -f) ends the run the same way,
-// status 128 + 25, the run log kept.
-TEST_F(EngineRobustness, FileSizeLimitEndsLikeAnInterrupt) {
-    // The run log (about 4.5 KB) and Grid.out (7 KB) fit under the limit;
-    // G_Fields.out (10.5 KB) does not.
-    const std::string folder = dir.path().string();
-    const pid_t pid = vostik_test::start_program(VOSTIK_ENGINE_EXE, folder, [] {
-        struct rlimit limit {8000, 8000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    });
-    const auto r = vostik_test::finish_program(pid, folder);
-    EXPECT_EQ(r.status, 128 + SIGXFSZ);
-    EXPECT_NE(r.err.find("forrtl: error (200): program aborting due to file-size-limit event\n"),
-              std::string::npos)
-        << r.err;
-    EXPECT_NE(read_file(dir.file("Debug.info")).find("SAVING PARAMETERS"), std::string::npos);
-    EXPECT_EQ(fs::file_size(dir.path() / "G_Fields.out"), 8000u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(dir.file("old.out"), "old realizations\r\n");
+        pid_t pid;
+        if (c.signals.empty()) {
+            // The run log (about 4.5 KB) and Grid.out (7 KB) fit under the
+            // limit; G_Fields.out (10.5 KB) does not.
+            write_file(dir.file("inputdata.dat"), input_with({}));
+            pid = vostik_test::start_program(VOSTIK_ENGINE_EXE, folder, [] {
+                struct rlimit limit {8000, 8000};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        } else {
+            // Long enough to be busy generating for many seconds.
+            write_file(dir.file("inputdata.dat"),
+                       input_with({{1, "       200       200         1"}, {8, "       200               31415"},
+                                   {10, "         0         0         0         1"}}));
+            pid = vostik_test::start_program(VOSTIK_ENGINE_EXE, folder);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (vostik_test::program_output_so_far(folder).find("Generating") == std::string::npos &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            // Past the one-second pause, into the realizations.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            for (int sig : c.signals) ::kill(pid, sig);
+        }
+        const auto r = vostik_test::finish_program(pid, folder);
+        // Of several signals, whichever the system hands over first reports.
+        const int sig = c.status != 0 ? c.status - 128 : r.status - 128;
+        const char* event = c.event != nullptr ? c.event
+                            : sig == SIGTERM   ? "termination-request"
+                            : sig == SIGINT    ? "control-C"
+                                               : "window-CLOSE";
+        EXPECT_TRUE(c.status != 0 || sig == SIGTERM || sig == SIGINT || sig == SIGHUP) << r.status;
+        const std::string message =
+            std::string("forrtl: error (200): program aborting due to ") + event + " event";
+        EXPECT_EQ(r.status, 128 + sig);
+        EXPECT_EQ(r.err, message + "\n");
+        expect_log_tells(c.what, message + "\r\n");
+        const std::string log = read_file(dir.file("Debug.info"));
+        EXPECT_EQ(log.find("SAVING PARAMETERS"), log.rfind("SAVING PARAMETERS"));  // one echo
+        EXPECT_EQ(log.find("Abnormal"), log.rfind("Abnormal"));                    // one report
+        EXPECT_FALSE(exists("old.out"));
+        expect_keep_txt(c.what);
+        if (c.signals.empty()) EXPECT_EQ(fs::file_size(dir.path() / "G_Fields.out"), 8000u);
+    }
 }
 
 // Input files must be regular files: a named pipe would wait forever and a
@@ -301,5 +388,229 @@ TEST_F(EngineRobustness, ManyMeasurementsNeedNoSquareMatrix) {
     const auto r = vostik_test::finish_program(pid, folder);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(fs::file_size(dir.path() / "G_Fields.out"), 52u * (10 * 10 * 2 + 2));
+#endif
+}
+
+// The conditions a run meets besides its inputs: another run in the folder,
+// a folder that takes no new files, a console that goes away or was never
+// there. Each case states whether the previous run's files are kept.
+TEST_F(EngineRobustness, RunConditionsAreHandled) {
+    struct Case {
+        const char* what;
+        int status;
+        const char* message;  // on standard error, empty: none
+        bool kept;            // the previous outputs and run log stay
+        std::function<void()> before;     // in the test, before the run
+        std::function<void()> in_child;   // in the child, before the program starts
+        std::function<void()> after;      // in the test, after the run
+    };
+    int folder_lock = -1;
+    const bool root = ::geteuid() == 0;
+    const Case cases[] = {
+        {"another run holds the folder", 1,
+         "Another run of vostik_engine is using the working folder ", true,
+         [&] {
+             folder_lock = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+             ASSERT_EQ(::flock(folder_lock, LOCK_EX | LOCK_NB), 0);
+         },
+         [] {}, [&] { ::close(folder_lock); }},
+        {"a folder that takes no new files", 30, ": Permission denied (it writes Debug.info, Grid.out, ", true,
+         [&] {
+             // Root passes every permission test: the run gives up root.
+             fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                             fs::perms::group_read | fs::perms::group_exec |
+                                             fs::perms::others_read | fs::perms::others_exec);
+         },
+         [root] {
+             if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(253);
+         },
+         [&] { fs::permissions(dir.path(), fs::perms::owner_all); }},
+        {"a console whose reader is gone (| head -2)", 0, "", false, [] {},
+         [] {
+             int p[2];
+             if (::pipe(p) != 0) ::_exit(254);
+             ::close(p[0]);
+             ::dup2(p[1], 1);
+             ::close(p[1]);
+             ::signal(SIGPIPE, SIG_DFL);
+         },
+         [] {}},
+        {"no standard output (>&-)", 0, "", false, [] {}, [] { ::close(1); }, [] {}},
+    };
+    const std::string folder = dir.path().string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(dir.file("old.out"), "old realizations\r\n");
+        write_file(dir.file("x.mat"), "old");
+        write_file(dir.file("Debug.info"), "old log\r\n");
+        c.before();
+        const auto r = vostik_test::finish_program(
+            vostik_test::start_program(VOSTIK_ENGINE_EXE, folder, c.in_child), folder);
+        c.after();
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (*c.message != '\0') {
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("Nothing has been run; no file has been changed."), std::string::npos);
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
+        if (c.kept) {
+            expect_old_files_kept(c.what);
+            continue;
+        }
+        // The run completed: its files and the end of its run log, which
+        // holds no console line.
+        EXPECT_FALSE(exists("old.out"));
+        expect_keep_txt(c.what);
+        EXPECT_EQ(fs::file_size(dir.path() / "G_Fields.out"), 52u * (10 * 10 * 2 + 2));
+        const std::string log = read_file(dir.file("Debug.info"));
+        EXPECT_EQ(log.rfind("\r\n     Starting time ........: ", 0), 0u);
+        EXPECT_NE(log.find("Normal Termination of the simulation"), std::string::npos);
+        EXPECT_EQ(log.find("Generating"), std::string::npos);
+    }
+}
+
+// A full disk: the run stops with the write error, and its run log, on the
+// disk since the run began, says why. A small file system of the run's own
+// (a tmpfs in a mount namespace) stands for the full disk; where the system
+// lets the test make none, the case is skipped.
+TEST_F(EngineRobustness, FullDiskIsToldInTheRunLog) {
+    if (!fs::exists("/usr/bin/unshare") || !fs::exists("/bin/mount")) GTEST_SKIP() << "no unshare or mount";
+    const std::string folder = dir.path().string();
+    const std::string script =
+        "set -e; mkdir -p disk; mount -t tmpfs -o size=64k tmpfs disk; "
+        "cp inputdata.dat logconductivity.dat old.out x.mat keep.txt Debug.info disk/; cd disk; "
+        "set +e; \"$0\" >../out.txt 2>../err.txt; echo $? >../status.txt; "
+        "cp Debug.info keep.txt ../ ; ls >../left.txt";
+    const std::vector<std::string> command = {"/usr/bin/unshare", "-rm", "/bin/sh", "-c", script,
+                                              VOSTIK_ENGINE_EXE};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> args;
+        for (const std::string& a : command) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        if (::chdir(folder.c_str()) != 0) ::_exit(250);
+        ::execv(args[0], args.data());
+        ::_exit(252);
+    }
+    int ws = 0;
+    ::waitpid(pid, &ws, 0);
+    if (!WIFEXITED(ws) || WEXITSTATUS(ws) != 0 || !exists("status.txt"))
+        GTEST_SKIP() << "no file system of the test's own here";
+    EXPECT_EQ(read_file(dir.file("status.txt")), "38\n") << read_file(dir.file("err.txt"));
+    EXPECT_NE(read_file(dir.file("err.txt")).find("forrtl: severe (38): error during write, unit "),
+              std::string::npos);
+    expect_log_tells("full disk", "forrtl: severe (38): error during write, unit ");
+    expect_keep_txt("full disk");
+}
+
+// The memory a run needs is counted in full, per realization and per thread,
+// before anything is deleted: under an address-space limit (ulimit -v) a run
+// either fits, on as many threads as fit, or is refused with error 41 and
+// loses nothing; no allocation in any thread aborts the program. The
+// sanitizer's shadow memory cannot live under such a limit, so the cases run
+// in the release tree only.
+TEST_F(EngineRobustness, MemoryIsCountedBeforeAnythingIsDeleted) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
+#else
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, std::string>> changes;
+        rlim_t limit;  // bytes of address space
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"50,000,000 realizations of one cell under 600 MB",
+         {{1, "         1         1         1"}, {8, "  50000000               31415"}}, 600000000, 41,
+         "forrtl: severe (41): insufficient virtual memory\nthe realizations (G and Y, 1 cell x "
+         "50000000 realizations) need 800.0 MB; "},
+        {"300,000 realizations of one cell under 100 MB: the starts held a window at a time",
+         {{1, "         1         1         1"}, {8, "    300000               31415"},
+          {10, "         1         0         1         2"}}, 100000000, 0, ""},
+    };
+    const std::string folder = dir.path().string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(dir.file("inputdata.dat"), input_with(c.changes));
+        const rlim_t limit = c.limit;
+        const auto r = vostik_test::finish_program(
+            vostik_test::start_program(VOSTIK_ENGINE_EXE, folder, [limit] {
+                struct rlimit l {limit, limit};
+                ::setrlimit(RLIMIT_AS, &l);
+            }),
+            folder);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.status != 0) {
+            EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+            EXPECT_NE(r.err.find("Nothing has been run; no file has been changed."), std::string::npos);
+            expect_old_files_kept(c.what);
+        } else {
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(fs::file_size(dir.path() / "G_Fields_unfmt.out"), 300000u * (8 + 8));
+            expect_keep_txt(c.what);
+        }
+    }
+#endif
+}
+
+// The working arrays of every thread count: a grid of 100 x 100 x 2 cells
+// on up to eight threads, under address-space limits from below what one
+// thread needs to above what eight need (the run's own count of them, plus
+// room for the program itself). Every run is refused before anything is
+// touched, or completes with the same files as without a limit, on as many
+// threads as fit.
+TEST_F(EngineRobustness, ThreadsThatDoNotFitAreLeftOut) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
+#else
+    const std::vector<std::pair<int, std::string>> changes = {
+        {1, "       100       100         2"}, {8, "         8               31415"},
+        {10, "         1         0         1         2"}};
+    write_file(dir.file("inputdata.dat"), input_with(changes));
+    vostik::InputParameters p;
+    vostik::READ_INPUT_FILE(p, dir.file("inputdata.dat"));
+    const vostik::RunMemory memory = vostik::run_memory_needs(p);
+    const auto one = static_cast<rlim_t>(memory.peak(1)), eight = static_cast<rlim_t>(memory.peak(8));
+    const std::string folder = dir.path().string();
+    auto run_under = [&](rlim_t limit) {
+        return vostik_test::finish_program(
+            vostik_test::start_program(VOSTIK_ENGINE_EXE, folder, [limit] {
+                ::setenv("OMP_NUM_THREADS", "8", 1);
+                if (limit == 0) return;
+                struct rlimit l {limit, limit};
+                ::setrlimit(RLIMIT_AS, &l);
+            }),
+            folder);
+    };
+    const auto free_run = run_under(0);
+    ASSERT_EQ(free_run.status, 0) << free_run.err;
+    const std::string fields = read_file(dir.file("G_Fields_unfmt.out"));
+    const rlim_t program = 16000000;  // the program's own mappings, generously
+    int refused = 0, completed = 0;
+    for (const rlim_t limit : {one / 2, one, one + program, (one + eight) / 2 + program, eight + program}) {
+        SCOPED_TRACE(std::to_string(limit) + " bytes of address space");
+        for (const char* name : {"Grid.out", "G_Fields_unfmt.out", "Mean_G.out", "Var_G.out"})
+            fs::remove(dir.path() / name);
+        write_file(dir.file("old.out"), "old realizations\r\n");
+        write_file(dir.file("x.mat"), "old");
+        write_file(dir.file("Debug.info"), "old log\r\n");
+        const auto r = run_under(limit);
+        if (r.status == 41) {
+            ++refused;
+            EXPECT_EQ(r.err.rfind("forrtl: severe (41): insufficient virtual memory\n", 0), 0u) << r.err;
+            expect_old_files_kept("refused");
+        } else {
+            ++completed;
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(read_file(dir.file("G_Fields_unfmt.out")), fields);
+            EXPECT_FALSE(exists("old.out"));
+            expect_keep_txt("completed");
+        }
+    }
+    EXPECT_GE(refused, 2);
+    EXPECT_GE(completed, 2);
 #endif
 }
