@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
@@ -13,7 +14,6 @@
 #include <vector>
 
 #include "fileio/float_mode.h"
-#include "engine/kriging/packed_elimination.h"
 #include "fileio/routine_trace.h"
 #include "fileio/text_file.h"
 
@@ -217,138 +217,164 @@ void FieldGenerator::GENERATE_FIELDS(std::int32_t first, std::int32_t last,
     if (Y_FIELDS) std::fill(Y_FIELDS, Y_FIELDS + K * cells, 0.0);
     if (!prepared_) PREPARE(p, measurements.coordinates, realization_threads(K));
 
-    // Every realization's start, in one pass in realization order, a window
-    // of realizations at a time.
+    // Every realization's start, in one pass in realization order: a thread
+    // takes the next realization and its start under one lock, then
+    // simulates it on its own.
     RealizationStreams streams(minstd_, additive_.state(), p.NB_MEAS, cells, p.Y_SCHEME,
                                measurements.values, measurements.error_variances, data_mean);
 
     // Realizations finish in any order; their console and run-log lines go
     // out in realization order. A realization's progress line goes out as
     // soon as every realization before it has put its lines out, before its
-    // own lines; nothing goes out after a realization that failed.
+    // own lines; nothing goes out after a realization that failed. The
+    // realizations in flight hold a slot each of a ring of
+    // REALIZATION_WINDOW; a realization starts only when its slot is free.
     const std::int64_t P = progress_step(K);
+    const std::int64_t ring = std::min(K, REALIZATION_WINDOW);
+    struct Slot {
+        std::vector<BufferedLine> lines;
+        std::exception_ptr error;
+        bool finished = false;
+        GeneratorStates ended;  // where the realization left the generators
+    };
+    std::vector<Slot> slots(static_cast<std::size_t>(ring));
+    auto slot = [&](std::int64_t r) -> Slot& { return slots[static_cast<std::size_t>(r % ring)]; };
+
+    std::mutex produce;              // the streams and next_start
+    std::int64_t next_start = 0;     // the next realization to start
+    std::mutex out_lock;             // the slots, the lines going out, the failure
+    std::condition_variable slot_freed;
+    std::int64_t next_out = 0, progress_out = 0;
     std::exception_ptr failure;
     GeneratorStates at_failure{minstd_, additive_.state()};
-    // The minimal standard generator where the realization before the
-    // window left it.
-    MinstdGenerator before_window = minstd_;
+    // Where the last realization put out left the generators: where the
+    // next one's draws begin.
+    GeneratorStates last_out{minstd_, additive_.state()};
+    std::atomic<std::int64_t> first_failed{K};
+
+    auto fail_at = [&](std::int64_t r, std::exception_ptr e, const GeneratorStates& states) {
+        failure = std::move(e);
+        at_failure = states;
+        first_failed.store(r);
+        slot_freed.notify_all();
+    };
+    auto put_out = [&] {  // called under out_lock
+        while (!failure && next_out < K) {
+            Slot& s = slot(next_out);
+            if (progress_out == next_out) {
+                ++progress_out;
+                try {
+                    if ((next_out + 1) % P == 0) {
+                        messages_.console_line(progress_line(PROCESS_ID,
+                                                             static_cast<std::int32_t>(next_out + 1),
+                                                             static_cast<std::int32_t>(K)));
+                    }
+                } catch (...) {
+                    // A progress line goes out before its realization's
+                    // draws: the generators stand where the realization
+                    // before it left them.
+                    fail_at(next_out, std::current_exception(), last_out);
+                    return;
+                }
+            }
+            if (!s.finished) return;
+            try {
+                for (const BufferedLine& l : s.lines) {
+                    if (l.run_log) {
+                        messages_.run_log_line(l.text);
+                    } else {
+                        messages_.console_line(l.text);
+                    }
+                }
+            } catch (...) {
+                if (!s.error) s.error = std::current_exception();
+            }
+            if (s.error) {
+                fail_at(next_out, s.error, s.ended);
+                return;
+            }
+            last_out = s.ended;
+            s = Slot{};
+            ++next_out;
+            slot_freed.notify_all();
+        }
+    };
+    {
+        std::lock_guard<std::mutex> hold(out_lock);
+        put_out();
+    }
+
     // A Y field asked for but not held is simulated and dropped.
     const bool drop_y = !Y_FIELDS && p.Y_SCHEME > 0;
     std::vector<std::vector<double>> y_dropped(drop_y ? simulators_.size() : 0);
     for (auto& y : y_dropped) y.resize(static_cast<std::size_t>(cells));
     const std::uint32_t mode = fileio::current_float_mode();
-
-    for (std::int64_t w0 = 0; w0 < K; w0 += REALIZATION_WINDOW) {
-        const std::int64_t W = std::min(REALIZATION_WINDOW, K - w0);
-        const std::vector<RealizationStart> starts = realization_starts(streams, W);
-        std::vector<std::vector<BufferedLine>> lines(static_cast<std::size_t>(W));
-        std::vector<std::exception_ptr> errors(static_cast<std::size_t>(W));
-        std::vector<char> finished(static_cast<std::size_t>(W), 0);
-        // The generators where a realization left them (at its failure, too).
-        std::vector<GeneratorStates> ended(static_cast<std::size_t>(W));
-        std::int64_t next_out = 0, progress_out = 0;  // within the window
-        std::atomic<std::int64_t> first_failed{W};
-
-        auto fail_at = [&](std::int64_t i, std::exception_ptr e, const GeneratorStates& states) {
-            failure = std::move(e);
-            at_failure = states;
-            first_failed.store(i);
-        };
-        auto put_out = [&] {  // called under the lock
-            while (!failure && next_out < W) {
-                const auto i = static_cast<std::size_t>(next_out);
-                if (progress_out == next_out) {
-                    ++progress_out;
-                    try {
-                        if ((w0 + next_out + 1) % P == 0) {
-                            messages_.console_line(progress_line(
-                                PROCESS_ID, static_cast<std::int32_t>(w0 + next_out + 1),
-                                static_cast<std::int32_t>(K)));
-                        }
-                    } catch (...) {
-                        // A progress line goes out before its realization's
-                        // draws: the generators stand where the realization
-                        // before it left them.
-                        const MinstdGenerator& before = i == 0 ? before_window : starts[i - 1].after_path;
-                        fail_at(next_out, std::current_exception(), GeneratorStates{before, starts[i].additive});
-                        return;
-                    }
+    const int threads = static_cast<int>(std::min<std::int64_t>(simulators(), K));
+#pragma omp parallel num_threads(threads)
+    {
+        fileio::apply_float_mode(mode);
+        const auto t = static_cast<std::size_t>(omp_get_thread_num());
+        RealizationSimulator& simulator = *simulators_[t];
+        double* const y_spare = drop_y ? y_dropped[t].data() : nullptr;
+        for (;;) {
+            std::int64_t r = -1;
+            RealizationStart start;
+            ADDITIVE_GENERATOR_STATE expected;
+            std::exception_ptr error;
+            {
+                std::lock_guard<std::mutex> hold(produce);
+                if (next_start >= K || next_start > first_failed.load()) break;
+                r = next_start;
+                {
+                    std::unique_lock<std::mutex> out(out_lock);
+                    slot_freed.wait(out, [&] { return r < next_out + ring || failure; });
+                    if (failure) break;
                 }
-                if (!finished[i]) return;
+                ++next_start;
                 try {
-                    for (const BufferedLine& l : lines[i]) {
-                        if (l.run_log) {
-                            messages_.run_log_line(l.text);
-                        } else {
-                            messages_.console_line(l.text);
-                        }
+                    start = streams.next_start();
+                    expected = streams.additive();
+                } catch (...) {
+                    error = std::current_exception();
+                }
+            }
+            MinstdGenerator minstd = start.minstd;
+            AdditiveGenerator additive(start.additive);
+            std::vector<BufferedLine> lines;
+            if (!error) {
+                try {
+                    const SimulationMessages messages = buffering_messages(lines);
+                    double* g = G_FIELDS + r * cells;
+                    double* y = Y_FIELDS ? Y_FIELDS + r * cells : y_spare;
+                    CONFIGURE_AND_SIMULATE(simulator, start, minstd, additive, messages, g, y);
+                    for (std::int64_t c = 0; c < cells; ++c) g[c] = g[c] + data_mean;
+                    if (Y_FIELDS) {
+                        for (std::int64_t c = 0; c < cells; ++c) y[c] = y[c] + data_mean;
+                    }
+                    // The realization must have taken exactly the draws its
+                    // start was computed with.
+                    if (additive.state() != expected || minstd.state() != start.after_path.state() ||
+                        minstd.remembered_seed() != start.after_path.remembered_seed()) {
+                        throw std::logic_error(
+                            "GENERATE_FIELDS: a realization took other draws than its start assumed");
                     }
                 } catch (...) {
-                    if (!errors[i]) errors[i] = std::current_exception();
-                }
-                lines[i].clear();
-                lines[i].shrink_to_fit();
-                if (errors[i]) {
-                    fail_at(next_out, errors[i], ended[i]);
-                    return;
-                }
-                ++next_out;
-            }
-        };
-        put_out();
-        if (failure) break;
-
-        const int threads = static_cast<int>(std::min<std::int64_t>(simulators(), W));
-#pragma omp parallel num_threads(threads)
-        {
-            fileio::apply_float_mode(mode);
-            const auto t = static_cast<std::size_t>(omp_get_thread_num());
-            RealizationSimulator& simulator = *simulators_[t];
-            double* const y_spare = drop_y ? y_dropped[t].data() : nullptr;
-#pragma omp for schedule(dynamic, 1)
-            for (std::int64_t i = 0; i < W; ++i) {
-                const auto ui = static_cast<std::size_t>(i);
-                if (i < first_failed.load()) {
-                    const RealizationStart& start = starts[ui];
-                    MinstdGenerator minstd = start.minstd;
-                    AdditiveGenerator additive(start.additive);
-                    try {
-                        const SimulationMessages messages = buffering_messages(lines[ui]);
-                        const std::int64_t r = w0 + i;
-                        double* g = G_FIELDS + r * cells;
-                        double* y = Y_FIELDS ? Y_FIELDS + r * cells : y_spare;
-                        CONFIGURE_AND_SIMULATE(simulator, start, minstd, additive, messages, g, y);
-                        for (std::int64_t c = 0; c < cells; ++c) g[c] = g[c] + data_mean;
-                        if (Y_FIELDS) {
-                            for (std::int64_t c = 0; c < cells; ++c) y[c] = y[c] + data_mean;
-                        }
-                        // The realization must have taken exactly the draws the
-                        // starts were computed with.
-                        const ADDITIVE_GENERATOR_STATE& expected =
-                            i + 1 == W ? streams.additive() : starts[ui + 1].additive;
-                        if (additive.state() != expected ||
-                            minstd.state() != start.after_path.state() ||
-                            minstd.remembered_seed() != start.after_path.remembered_seed()) {
-                            throw std::logic_error(
-                                "GENERATE_FIELDS: a realization took other draws than its start assumed");
-                        }
-                    } catch (...) {
-                        errors[ui] = std::current_exception();
-                        std::int64_t seen = first_failed.load();
-                        while (i < seen && !first_failed.compare_exchange_weak(seen, i)) {
-                        }
-                    }
-                    ended[ui] = GeneratorStates{minstd, additive.state()};
-                }
-#pragma omp critical(vostik_realization_lines)
-                {
-                    finished[ui] = 1;
-                    put_out();
+                    error = std::current_exception();
                 }
             }
+            if (error) {
+                std::int64_t seen = first_failed.load();
+                while (r < seen && !first_failed.compare_exchange_weak(seen, r)) {
+                }
+            }
+            std::lock_guard<std::mutex> out(out_lock);
+            Slot& s = slot(r);
+            s.lines = std::move(lines);
+            s.error = error;
+            s.ended = GeneratorStates{minstd, additive.state()};
+            s.finished = true;
+            put_out();
         }
-        if (failure) break;
-        before_window = starts.back().after_path;
     }
 
     // Both generators stand where the last realization (or the one that
@@ -368,9 +394,10 @@ void CONFIGURE_REALIZATION(RealizationSimulator& s, AdditiveGenerator& additive,
                            const SimulationMessages& messages, const RealizationInputs& in,
                            std::int32_t REALIZATION_SEED, const double* perturbed) {
     // The additive generator: word 1 is the realization's seed, then a
-    // warm-up of discarded draws.
+    // warm-up of discarded draws, taken in one jump.
+    static const AdditiveJump warm_up(ADDITIVE_WARM_UP_DRAWS);
     additive.set_seed(REALIZATION_SEED);
-    for (int i = 0; i < ADDITIVE_WARM_UP_DRAWS; ++i) (void)additive.ADDITIVE_UNIFORM();
+    warm_up.apply(additive);
 
     s.search.max_found = UNCAPPED_NEIGHBOUR_COUNT;
     if (model_code_of(in.COV_TYPE) == 0) {

@@ -57,21 +57,30 @@ void AdditiveGenerator::set_seed(std::int32_t value) {
 
 void AdditiveGenerator::skip(std::uint64_t draws) {
     if (draws == 0) return;
+    AdditiveJump(draws).apply(*this);
+}
+
+AdditiveJump::AdditiveJump(std::uint64_t draws) {
     // (1 - x)^-draws by repeated squaring of (1 - x)^-1 = 1 + x + x^2 + ...
     Series power{};
     power[0] = 1;
     Series base;
     base.fill(1);
-    for (std::uint64_t n = draws;;) {
+    for (std::uint64_t n = draws; n != 0;) {
         if (n & 1) power = multiply(power, base);
         n >>= 1;
         if (n == 0) break;
         base = multiply(base, base);
     }
+    power_ = power;
+}
+
+void AdditiveJump::apply(AdditiveGenerator& generator) const {
+    auto& words = generator.state_.words;
     Series w;
-    for (int k = 0; k < kWords; ++k) w[k] = static_cast<std::uint32_t>(state_.words[k]);
-    w = multiply(w, power);
-    for (int k = 0; k < kWords; ++k) state_.words[k] = static_cast<std::int32_t>(w[k]);
+    for (int k = 0; k < kWords; ++k) w[k] = static_cast<std::uint32_t>(words[k]);
+    w = multiply(w, power_);
+    for (int k = 0; k < kWords; ++k) words[k] = static_cast<std::int32_t>(w[k]);
 }
 
 }  // namespace vostik

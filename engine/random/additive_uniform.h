@@ -48,7 +48,21 @@ public:
     const ADDITIVE_GENERATOR_STATE& state() const { return state_; }
 
 private:
+    friend class AdditiveJump;
     ADDITIVE_GENERATOR_STATE state_;
+};
+
+// A fixed number of draws taken at once, for a count that is skipped again
+// and again (the warm-up of every realization): the series (1 - x)^-draws is
+// formed once, and each jump is one product of two series of sixteen terms.
+// A jump leaves the words exactly where that many draws would.
+class AdditiveJump {
+public:
+    explicit AdditiveJump(std::uint64_t draws);
+    void apply(AdditiveGenerator& generator) const;
+
+private:
+    std::array<std::uint32_t, ADDITIVE_GENERATOR_STATE::WORD_COUNT> power_{};
 };
 
 }  // namespace vostik

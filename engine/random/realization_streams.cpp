@@ -26,7 +26,7 @@ RealizationStreams::RealizationStreams(const MinstdGenerator& minstd,
       additive_(additive),
       nb_meas_(NB_MEAS > 0 ? NB_MEAS : 0),
       n_(N > 0 ? N : 0),
-      additive_draws_(additive_draws_of_realization(N, Y_SCHEME)) {
+      realization_draws_(additive_draws_of_realization(N, Y_SCHEME)) {
     centred_.resize(static_cast<std::size_t>(nb_meas_));
     deviation_.resize(static_cast<std::size_t>(nb_meas_));
     for (std::int32_t i = 0; i < nb_meas_; ++i) {
@@ -78,7 +78,7 @@ RealizationStart RealizationStreams::next_start() {
     start.after_path = minstd_;
     // Past the additive draws: word 1 is the seed, then warm-up and cells.
     additive_.set_seed(start.REALIZATION_SEED);
-    additive_.skip(additive_draws_);
+    realization_draws_.apply(additive_);
     return start;
 }
 

@@ -109,7 +109,7 @@ private:
     AdditiveGenerator additive_;
     std::int32_t nb_meas_;
     std::int64_t n_;
-    std::uint64_t additive_draws_;
+    AdditiveJump realization_draws_;  // the additive draws of one realization
     std::vector<double> centred_;    // value - DATA_MEAN
     std::vector<double> deviation_;  // sqrt(error variance)
     std::bitset<DRAWN_SEED_COUNT> taken_;  // bit s - 1: seed s taken

@@ -614,3 +614,25 @@ TEST_F(EngineRobustness, ThreadsThatDoNotFitAreLeftOut) {
     EXPECT_GE(completed, 2);
 #endif
 }
+
+// A valid run prints no error: ten million realizations take the columns
+// their count needs in the "Generating" line, and an alpha too wide for the
+// Y files' tag is no error when there is no Y field. (Ten million
+// realizations take seconds; the sanitizer tree leaves the case out.)
+TEST_F(EngineRobustness, LargeCountsPrintNoError) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "ten million realizations take too long under the sanitizers";
+#else
+    write_file(dir.file("inputdata.dat"),
+               input_with({{1, "         1         1         1"}, {8, "  10000000               31415"},
+                           {9, "         0    10.000"}, {10, "         0         0         0         0"}}));
+    const auto r = run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("\nGenerating 10000000 random realizations\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("process   0: field n.             10000000 out of             10000000\n"),
+              std::string::npos);
+    EXPECT_FALSE(exists("old.out"));
+    expect_keep_txt("ten million");
+#endif
+}
