@@ -74,11 +74,11 @@ double* AugmentedStorage::data() {
     return buffer_.data() + skip;
 }
 
-std::int32_t solve_augmented_system(std::int32_t n, std::int64_t ld, double* a, double* x,
-                                    double tolerance) {
+std::int32_t SOLVE_PACKED_SYSTEM(std::int32_t n, std::int64_t ld, double* a, double* x,
+                                 double tolerance) {
     if (n < 1 || n > AUGMENTED_MAX_EQUATIONS || ld != augmented_row_length(n) ||
         reinterpret_cast<std::uintptr_t>(a) % 64 != 0) {
-        throw std::invalid_argument("solve_augmented_system: " + std::to_string(n) +
+        throw std::invalid_argument("SOLVE_PACKED_SYSTEM: " + std::to_string(n) +
                                     " equations, row length " + std::to_string(ld) +
                                     " (expected 1 to " + std::to_string(AUGMENTED_MAX_EQUATIONS) +
                                     " equations, rows of augmented_row_length(n), 64-byte aligned)");

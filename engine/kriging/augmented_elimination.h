@@ -1,5 +1,5 @@
 #pragma once
-// The kriging solver's own layout and its fast solve.
+// The kriging solve, SOLVE_PACKED_SYSTEM, on the solver's own layout.
 //
 // A system of n equations is held as the rows of the augmented matrix
 // [A | b], row i (from 0) at a + i * ld: the upper triangle A(i, j), j >= i,
@@ -11,7 +11,7 @@
 // the result (only the 8-aligned stretch before the diagonal is touched as
 // scratch) and should hold finite values.
 //
-// solve_augmented_system performs Gaussian elimination without pivoting and
+// SOLVE_PACKED_SYSTEM performs Gaussian elimination without pivoting and
 // back substitution with exactly the operations of the literal algorithm,
 // in the literal order for every element:
 //   step k = 1 .. n - 1: if |a_kk| < tolerance, status k; for each row i > k,
@@ -28,16 +28,28 @@
 
 namespace vostik {
 
-inline constexpr std::int32_t AUGMENTED_MAX_EQUATIONS = 248;
+// The pivot tolerance: the single-precision 1e-7 widened to double.
+inline constexpr double PACKED_PIVOT_TOLERANCE = static_cast<double>(1e-7f);
+
+// The longest row (in doubles) the compiled variants' buffers of factors,
+// reciprocal pivots and unknowns hold.
+inline constexpr std::int64_t AUGMENTED_MAX_ROW = 256;
+// The most equations a system may have: a row of n equations holds n + 1
+// values rounded up to a whole vector of eight, and the buffers indexed by
+// row keep a vector of eight to spare beyond the last row.
+inline constexpr std::int32_t AUGMENTED_MAX_EQUATIONS = static_cast<std::int32_t>(AUGMENTED_MAX_ROW) - 8;
 
 // Doubles per row for n equations: n + 1 rounded up to a multiple of 8.
-inline std::int64_t augmented_row_length(std::int32_t n) {
+constexpr std::int64_t augmented_row_length(std::int32_t n) {
     return (static_cast<std::int64_t>(n) + 1 + 7) & ~std::int64_t{7};
 }
 // Rows held for n equations: n rounded up to a multiple of 4.
-inline std::int64_t augmented_row_count(std::int32_t n) {
+constexpr std::int64_t augmented_row_count(std::int32_t n) {
     return (static_cast<std::int64_t>(n) + 3) & ~std::int64_t{3};
 }
+static_assert(augmented_row_length(AUGMENTED_MAX_EQUATIONS) <= AUGMENTED_MAX_ROW &&
+                  augmented_row_count(AUGMENTED_MAX_EQUATIONS) + 8 <= AUGMENTED_MAX_ROW,
+              "every row and every row index of the largest system fits the kernels' buffers");
 
 // Aligned storage for systems of up to `max_equations` equations; grown once.
 class AugmentedStorage {
@@ -55,8 +67,8 @@ private:
 // `a` with row length ld = augmented_row_length(n); the solution goes to x
 // (n values). Returns 0, the 1-based step whose pivot is below `tolerance`
 // in magnitude, or n when the last diagonal element is.
-std::int32_t solve_augmented_system(std::int32_t n, std::int64_t ld, double* a, double* x,
-                                    double tolerance);
+std::int32_t SOLVE_PACKED_SYSTEM(std::int32_t n, std::int64_t ld, double* a, double* x,
+                                 double tolerance);
 
 // The compiled variants of the solver. The widest one the processor offers
 // is chosen when the program loads; tests and benchmarks may force another.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/kriging/packed_elimination.h"
 
 namespace vostik {
 
@@ -147,7 +146,7 @@ void KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, f
             ws.weights[0] = a[1] / a[0];
         }
     } else {
-        status = solve_augmented_system(n, ld, a, ws.weights.data(), PACKED_PIVOT_TOLERANCE);
+        status = SOLVE_PACKED_SYSTEM(n, ld, a, ws.weights.data(), PACKED_PIVOT_TOLERANCE);
     }
 
     const float c0 = ws.zero_offset_covariance;

@@ -19,7 +19,10 @@ namespace vostik {
 // covariance (i, j), i <= j, at row i, column j, the right-hand side in
 // column n.
 struct KRIGING_WORKSPACE {
-    static constexpr std::int32_t MAX_EQUATIONS = 201;
+    // One equation per neighbour the search may find.
+    static constexpr std::int32_t MAX_EQUATIONS = NODE_SEARCH::CAPACITY;
+    static_assert(MAX_EQUATIONS <= AUGMENTED_MAX_EQUATIONS,
+                  "the solver takes every system the workspace holds");
     AugmentedStorage system{MAX_EQUATIONS};        // overwritten by the solver
     std::array<double, MAX_EQUATIONS> rhs_copy{};
     std::array<double, MAX_EQUATIONS> weights{};

@@ -4,7 +4,6 @@
 #include <limits>
 #include <vector>
 
-#include "engine/kriging/packed_elimination.h"
 #include "engine/kriging/sgs_records.h"
 
 namespace {
@@ -40,21 +39,6 @@ TEST(CellIndex, HugeAxis) {
     vostik::CELL_INDEX(2147483647, 0.5f, 1.0f, 3e9f, index, inside);
     EXPECT_EQ(index, 2147483647);
     EXPECT_FALSE(inside);
-}
-
-TEST(UnpackSymmetric, ExpandsUpperTriangleColumns) {
-    // Packed 3 x 3: (1,1) (1,2) (2,2) (1,3) (2,3) (3,3)
-    const std::vector<double> packed = {1, 2, 3, 4, 5, 6};
-    std::vector<double> full(9, -1.0);
-    vostik::UNPACK_SYMMETRIC(full.data(), packed.data(), 3);
-    const std::vector<double> want = {1, 2, 4,  //
-                                      2, 3, 5,  //
-                                      4, 5, 6};
-    EXPECT_EQ(full, want);
-
-    std::vector<double> untouched = {7.0};
-    vostik::UNPACK_SYMMETRIC(untouched.data(), packed.data(), 0);
-    EXPECT_EQ(untouched[0], 7.0);
 }
 
 }  // namespace
