@@ -120,29 +120,4 @@ double LOG_BESSEL_K(double order, double x) {
     return log_k_recurrence(nu, x);
 }
 
-void MMBSKR(double x, double order, std::int32_t count, double* values, std::int32_t& status) {
-    if (count < 1) {
-        status = 1;
-        return;
-    }
-    if (std::isnan(x) || std::isnan(order) || x <= 0.0 || order < 0.0) {
-        for (std::int32_t i = 0; i < count; ++i) values[i] = NaN;
-        status = 1;
-        return;
-    }
-    status = 0;
-    for (std::int32_t i = 0; i < count; ++i) {
-        const double nu = order + i;
-        double v;
-        const double k = (x < 700.0) ? library_k(nu, x) : NaN;
-        if (std::isfinite(k) && k >= DBL_MIN) {
-            v = std::exp(x) * k;
-        } else {
-            v = std::exp(x + LOG_BESSEL_K(nu, x));
-        }
-        if (!std::isfinite(v)) status = 2;
-        values[i] = v;
-    }
-}
-
 }  // namespace vostik

@@ -1,8 +1,8 @@
 #pragma once
 // The platform's special functions in double precision, used by the Matern
 // covariance of the generator and of the front end: the gamma function and the
-// modified Bessel function of the second kind K_nu(x) of real order, plain and
-// exponentially scaled. A thin layer on the standard library's std::tgamma and
+// modified Bessel function of the second kind K_nu(x) of real order and its
+// logarithm. A thin layer on the standard library's std::tgamma and
 // std::cyl_bessel_k; no exception leaves it and nothing is printed.
 #include <cstdint>
 
@@ -24,9 +24,6 @@ double BESSEL_K(double order, double x);
 // Not a number for x <= 0 or an argument that is not a number.
 double LOG_BESSEL_K(double order, double x);
 
-// Exponentially scaled K of a sequence of orders: for i = 0 .. count - 1,
-// values[i] = e^x K_(order + i)(x). status is 0 when every value is finite,
-// 1 for an argument out of range (x <= 0, order < 0, not a number, count < 1;
 // then the values are not a number), 2 when a value overflows (infinity).
 void MMBSKR(double x, double order, std::int32_t count, double* values, std::int32_t& status);
 

@@ -117,8 +117,8 @@ RunMemory run_memory_needs(const InputParameters& p) {
 
     // Each thread's realization: its path, values and flags, and the
     // search's map of the grid inside its margin (a bit for each of at most
-    // cells + halo_cell_allowance(cells) cells).
-    const WideInteger map_cells = cells > 0 ? cells + halo_cell_allowance(cells) : 0;
+    // cells + margin_cell_allowance(cells) cells).
+    const WideInteger map_cells = cells > 0 ? cells + margin_cell_allowance(cells) : 0;
     const WideInteger simulator =
         cells * 9 + (map_cells + 63) / 64 * 8 + static_cast<WideInteger>(sizeof(RealizationSimulator)) +
         measured * SIMULATOR_MEASUREMENT_BYTES;

@@ -70,8 +70,6 @@ public:
     const std::string& file() const { return file_; }
     // An extra line for the user (which line, row or field), may be empty.
     const std::string& detail() const { return detail_; }
-    // The routines active when the error was raised, innermost first.
-    const std::vector<std::string>& traceback() const { return traceback_; }
     // The same error with another detail line (same traceback).
     RunTimeError with_detail(std::string detail) const {
         RunTimeError copy = *this;

@@ -11,7 +11,7 @@
 //   interrupt.h        control-C and friends: error-200 line, files flushed,
 //                      status 128 + signal
 //   open_file_table.h  file numbers: OPEN_TEXT_FILE, OPEN_RECORD_FILE,
-//                      CLOSE_FILE, IS_OPEN, TEXT_UNIT, RECORD_UNIT, CONSOLE,
+//                      CLOSE_FILE, IS_OPEN, TEXT_UNIT, CONSOLE,
 //                      CLOSE_ALL_FILES
 //   text_file.h        TextFile; WRITE_TEXT(file).INTEGER_FIELD(w, v)
 //                      .FIXED_FIELD(w, d, v).EXPONENT_FIELD(w, d, v)

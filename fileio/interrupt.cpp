@@ -62,7 +62,6 @@ extern "C" void on_interrupt(int sig) {
 
 }  // namespace
 
-int INTERRUPT_STATUS(int signal_number) { return 128 + signal_number; }
 
 void INSTALL_INTERRUPT_HANDLER() {
     struct sigaction sa;

@@ -16,7 +16,4 @@ namespace vostik::fileio {
 
 void INSTALL_INTERRUPT_HANDLER();
 
-// The exit status of an interrupt by the given signal.
-int INTERRUPT_STATUS(int signal_number);
-
 }  // namespace vostik::fileio

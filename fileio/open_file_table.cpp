@@ -138,14 +138,6 @@ TextFile& TEXT_UNIT(int unit) {
     return *std::get<std::unique_ptr<TextFile>>(it->second);
 }
 
-RecordFile& RECORD_UNIT(int unit) {
-    auto& t = table();
-    auto it = t.find(unit);
-    if (it == t.end() || !std::holds_alternative<std::unique_ptr<RecordFile>>(it->second))
-        throw std::logic_error("file number " + std::to_string(unit) + " is not an open record file");
-    return *std::get<std::unique_ptr<RecordFile>>(it->second);
-}
-
 TextFile& CONSOLE() {
     static TextFile* console = [] {
         auto* f = new TextFile(STDOUT_FILENO, false, CONSOLE_UNIT, "stdout", LineEnd::LF, false);

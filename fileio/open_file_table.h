@@ -47,7 +47,6 @@ int FREE_UNIT();
 // The open file of a number; std::logic_error when it is not open or of the
 // other kind (a programming error, not a run-time failure).
 TextFile& TEXT_UNIT(int unit);
-RecordFile& RECORD_UNIT(int unit);
 // Standard output, number 6: records end in LF and every statement is handed
 // to the system at once.
 TextFile& CONSOLE();

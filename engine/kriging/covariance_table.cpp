@@ -17,9 +17,10 @@ namespace vostik {
 
 namespace {
 
-// Strides of the classic position code of a template offset (table indices
-// of a 501 x 301 x 301 table); positions are carried through the sort as
-// doubles and decoded afterwards.
+// Strides of the position code of a template offset: its table indices
+// (i, j, k), from 1, in a table of 501 x 301 x 301 offsets, as the one number
+// i + 501 (j - 1) + 150801 (k - 1). Positions are carried through the sort
+// as doubles and decoded afterwards.
 constexpr std::int64_t POSITION_STRIDE_Y = 501;
 constexpr std::int64_t POSITION_STRIDE_Z = 150801;
 
@@ -67,7 +68,6 @@ void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& 
     table.hy = std::clamp(grid.NY - 1, 0, COVARIANCE_TABLE::MAX_HALF_YZ);
     table.hz = std::clamp(grid.NZ - 1, 0, COVARIANCE_TABLE::MAX_HALF_YZ);
     const std::int32_t hx = table.hx, hy = table.hy, hz = table.hz;
-    tables.covers_grid = hx == grid.NX - 1 && hy == grid.NY - 1 && hz == grid.NZ - 1;
 
     // The zero-offset covariance, nugget included.
     tables.zero_offset_covariance = model.covariance(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
@@ -166,34 +166,34 @@ void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& 
             tmpl.di[ut] + tmpl.cell_stride_y * tmpl.dj[ut] + tmpl.cell_stride_z * tmpl.dk[ut]);
     }
     // How far the template reaches along each axis.
-    HALO_LAYOUT halo;
+    MarginLayout margin;
     for (std::int64_t t = 0; t < length; ++t) {
         const auto ut = static_cast<std::size_t>(t);
-        halo.mx = std::max<std::int32_t>(halo.mx, std::abs(tmpl.di[ut]));
-        halo.my = std::max<std::int32_t>(halo.my, std::abs(tmpl.dj[ut]));
-        halo.mz = std::max<std::int32_t>(halo.mz, std::abs(tmpl.dk[ut]));
+        margin.mx = std::max<std::int32_t>(margin.mx, std::abs(tmpl.di[ut]));
+        margin.my = std::max<std::int32_t>(margin.my, std::abs(tmpl.dj[ut]));
+        margin.mz = std::max<std::int32_t>(margin.mz, std::abs(tmpl.dk[ut]));
     }
-    tmpl.halo = HALO_LAYOUT{};
-    tmpl.halo_offset.clear();
+    tmpl.margin = MarginLayout{};
+    tmpl.margin_offset.clear();
     if (length > 0 && grid.N > 0 && search_margin_allowed()) {
         // The margin as wide as the template reaches, where it costs little
         // memory beside the grid's own arrays.
-        const std::int64_t wx = grid.NX + 2 * std::int64_t{halo.mx};
-        const std::int64_t wy = grid.NY + 2 * std::int64_t{halo.my};
-        const std::int64_t wz = grid.NZ + 2 * std::int64_t{halo.mz};
-        halo.stride_y = wx;
-        halo.stride_z = wx * wy;
-        halo.cells = wx * wy * wz;
+        const std::int64_t wx = grid.NX + 2 * std::int64_t{margin.mx};
+        const std::int64_t wy = grid.NY + 2 * std::int64_t{margin.my};
+        const std::int64_t wz = grid.NZ + 2 * std::int64_t{margin.mz};
+        margin.stride_y = wx;
+        margin.stride_z = wx * wy;
+        margin.cells = wx * wy * wz;
         const std::int64_t cells = grid.N;
-        if (halo.cells - cells <= halo_cell_allowance(cells) &&
-            halo.cells <= std::numeric_limits<std::int32_t>::max()) {
-            halo.used = true;
-            tmpl.halo = halo;
-            tmpl.halo_offset.resize(static_cast<std::size_t>(length));
+        if (margin.cells - cells <= margin_cell_allowance(cells) &&
+            margin.cells <= std::numeric_limits<std::int32_t>::max()) {
+            margin.used = true;
+            tmpl.margin = margin;
+            tmpl.margin_offset.resize(static_cast<std::size_t>(length));
             for (std::int64_t t = 0; t < length; ++t) {
                 const auto ut = static_cast<std::size_t>(t);
-                tmpl.halo_offset[ut] = static_cast<std::int32_t>(
-                    tmpl.di[ut] + halo.stride_y * tmpl.dj[ut] + halo.stride_z * tmpl.dk[ut]);
+                tmpl.margin_offset[ut] = static_cast<std::int32_t>(
+                    tmpl.di[ut] + margin.stride_y * tmpl.dj[ut] + margin.stride_z * tmpl.dk[ut]);
             }
         }
     }
@@ -265,8 +265,8 @@ void search_takeable_cells(std::int32_t ix, std::int32_t iy, std::int32_t iz,
     const std::int32_t max_found = std::min(search.max_found, NODE_SEARCH::CAPACITY);
     if (max_found <= 0) return;
     const std::int64_t length = tmpl.length();
-    const std::int32_t* __restrict offset = tmpl.halo_offset.data();
-    const std::int64_t here = tmpl.halo.index(ix, iy, iz);
+    const std::int32_t* __restrict offset = tmpl.margin_offset.data();
+    const std::int64_t here = tmpl.margin.index(ix, iy, iz);
     const std::uint64_t* __restrict bits = takeable;
 
     // As in SEARCH_SIMULATED_NODES, every entry is written at the next free

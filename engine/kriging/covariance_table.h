@@ -14,9 +14,6 @@ struct SimulationTables {
     COVARIANCE_TABLE table;
     SEARCH_TEMPLATE search_template;
     float zero_offset_covariance = 0.0f;  // MAX_COVARIANCE, nugget included
-    // Every offset between two cells of the grid lies in the table (no axis
-    // longer than the half extents allow).
-    bool covers_grid = false;
 };
 
 // At most this many offsets of a table of half extents hx, hy, hz lie inside
@@ -33,8 +30,8 @@ std::int64_t search_template_bound(std::int32_t hx, std::int32_t hy, std::int32_
 // covariance broken towards the nearer offset in the search metric where
 // single precision keeps the distance term. `model` must have both rotation
 // matrices set. Where the margin the
-// template reaches costs at most halo_cell_allowance cells, the template's
-// halo layout is set up for search_takeable_cells.
+// template reaches costs at most margin_cell_allowance cells, the template's
+// margin layout is set up for search_takeable_cells.
 void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& settings,
                             const SgsModel& model, SimulationTables& tables);
 
@@ -53,8 +50,8 @@ void set_search_margin_allowed(bool allowed);
 bool search_margin_allowed();
 
 // The same search with the cells a search may take given as bits over the
-// template's widened grid (tables.search_template.halo, which must be in
-// use): bit b of takeable[b / 64], b = halo.index(cell), is set when the cell
+// template's widened grid (tables.search_template.margin, which must be in
+// use): bit b of takeable[b / 64], b = margin.index(cell), is set when the cell
 // is simulated and holds a number, and every bit of the margin is clear.
 // `field` holds the values in iEle order. The same cells in the same order
 // as SEARCH_SIMULATED_NODES finds.

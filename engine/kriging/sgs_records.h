@@ -91,7 +91,7 @@ struct COVARIANCE_TABLE {
 // the search template reaches along each axis: a search over a map of this
 // widened grid needs no test of the grid's bounds. Cell (ix, iy, iz) of the
 // grid is at index(ix, iy, iz) of the widened grid.
-struct HALO_LAYOUT {
+struct MarginLayout {
     bool used = false;                        // false: the search works on the grid itself
     std::int32_t mx = 0, my = 0, mz = 0;      // margin widths
     std::int64_t stride_y = 0, stride_z = 0;  // row and layer lengths of the widened grid
@@ -106,7 +106,7 @@ struct HALO_LAYOUT {
 // cell then takes at most a byte per cell of the grid, or 8 MiB). Any
 // integer type: the run's memory check counts in 128 bits.
 template <class Count>
-constexpr Count halo_cell_allowance(Count cells) {
+constexpr Count margin_cell_allowance(Count cells) {
     return std::max<Count>(7 * cells, Count{1} << 26);
 }
 
@@ -123,8 +123,8 @@ struct SEARCH_TEMPLATE {
     // The margin around the grid in the simulation's map of the cells a
     // search may take, and each entry's offset in the widened grid (empty
     // when no margin is used).
-    HALO_LAYOUT halo;
-    std::vector<std::int32_t> halo_offset;
+    MarginLayout margin;
+    std::vector<std::int32_t> margin_offset;
     std::int64_t length() const { return static_cast<std::int64_t>(di.size()); }
 };
 

@@ -37,13 +37,13 @@ std::int64_t RealizationSimulator::working_bytes(std::int64_t cells, std::int64_
 
 void RealizationSimulator::reserve_for(const RunRecords& run, PathSortBuffer* shared) {
     const std::int64_t n = std::max<std::int64_t>(run.grid.N, 0);
-    const HALO_LAYOUT& halo = run.tables.search_template.halo;
+    const MarginLayout& margin = run.tables.search_template.margin;
     const auto un = static_cast<std::size_t>(n);
     reserved_cells_ = -1;
     path_.resize(un);
     field_.resize(un);
     flags_.resize(un);
-    takeable_.resize(halo.used ? static_cast<std::size_t>((halo.cells + 63) / 64) : 0);
+    takeable_.resize(margin.used ? static_cast<std::size_t>((margin.cells + 63) / 64) : 0);
     if (shared == nullptr && !own_sort_) own_sort_ = std::make_unique<PathSortBuffer>();
     sort_ = shared != nullptr ? shared : own_sort_.get();
     {
@@ -89,12 +89,12 @@ void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
     // set once the cell holds a number a search may take (the margin's bits
     // stay clear), so that the search reads a map small enough for the cache
     // and needs no test of the grid's bounds.
-    const HALO_LAYOUT& halo = tables.search_template.halo;
+    const MarginLayout& margin = tables.search_template.margin;
     std::fill(takeable_.begin(), takeable_.end(), std::uint64_t{0});
     std::vector<std::uint64_t>& takeable = takeable_;
     auto mark = [&](std::int32_t ix, std::int32_t iy, std::int32_t iz, float value) {
-        if (!halo.used || !(value == value)) return;
-        const auto b = static_cast<std::uint64_t>(halo.index(ix, iy, iz));
+        if (!margin.used || !(value == value)) return;
+        const auto b = static_cast<std::uint64_t>(margin.index(ix, iy, iz));
         takeable[b >> 6] |= std::uint64_t{1} << (b & 63);
     };
 
@@ -150,7 +150,7 @@ void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
         float mean = 0.0f, sd = unconditional_sd;
         const bool measured = (flags[uc] & MEASURED) != 0;
         if (!measured) {
-            if (halo.used) {
+            if (margin.used) {
                 search_takeable_cells(ix, iy, iz, takeable.data(), field.data(), grid, tables, search);
             } else {
                 SEARCH_SIMULATED_NODES(ix, iy, iz, field.data(), flags.data(), grid, tables, search);

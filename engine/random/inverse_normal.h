@@ -32,7 +32,7 @@ inline constexpr double INVERSE_NORMAL_UPPER = 0.9999999999;
 // negative.
 float INVERSE_NORMAL(double& p);
 
-// The same with the status argument of the routine's classic form, always 0.
+// The same in the form that also sets a status, which is always 0.
 void INVERSE_NORMAL(double& p, float& z, std::int32_t& status);
 
 }  // namespace vostik

@@ -82,14 +82,6 @@ RealizationStart RealizationStreams::next_start() {
     return start;
 }
 
-std::vector<RealizationStart> realization_starts(RealizationStreams& streams, std::int64_t K) {
-    if (K < 0) throw std::invalid_argument("realization_starts: negative realization count");
-    std::vector<RealizationStart> starts;
-    starts.reserve(static_cast<std::size_t>(K));
-    for (std::int64_t r = 0; r < K; ++r) starts.push_back(streams.next_start());
-    return starts;
-}
-
 std::string realization_seed_note(const RealizationStreams& streams) {
     const std::int64_t redrawn = streams.redrawn_seeds(), widened = streams.widened_seeds();
     if (redrawn == 0 && widened == 0) return {};

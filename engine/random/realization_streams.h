@@ -117,8 +117,6 @@ private:
     std::int64_t redrawn_seeds_ = 0;
 };
 
-// The starts of K realizations in realization order.
-std::vector<RealizationStart> realization_starts(RealizationStreams& streams, std::int64_t K);
 
 // The run-log line on the seeds of the realizations handed out, empty when
 // every seed was taken as first drawn.

@@ -37,23 +37,4 @@ TEST(PlatformSpecial, NoExceptionLeaves) {
     EXPECT_GE(BESSEL_K(3.0, 3e4), 0.0);  // beyond the library's iteration limit
 }
 
-TEST(PlatformSpecial, ScaledSequence) {
-    double v[3];
-    std::int32_t status = -1;
-    MMBSKR(2.0, 0.5, 3, v, status);
-    EXPECT_EQ(status, 0);
-    EXPECT_NEAR(v[0], std::sqrt(M_PI / 4.0), 1e-15);
-    EXPECT_NEAR(v[1], std::sqrt(M_PI / 4.0) * 1.5, 1e-14);  // K_3/2 = K_1/2 (1 + 1/x)
-    EXPECT_NEAR(v[2], std::exp(2.0) * std::cyl_bessel_k(2.5, 2.0), 1e-13);
-    // Scaled values stay finite at large x.
-    MMBSKR(800.0, 0.3, 1, v, status);
-    EXPECT_EQ(status, 0);
-    // sqrt(pi/(2x)) (1 + (4 nu^2 - 1)/(8x) + ...)
-    const double lead = std::sqrt(M_PI / 1600.0) * (1.0 + (4.0 * 0.09 - 1.0) / 6400.0);
-    EXPECT_NEAR(v[0], lead, 1e-7 * lead);
-    MMBSKR(-1.0, 0.3, 1, v, status);
-    EXPECT_EQ(status, 1);
-    EXPECT_TRUE(std::isnan(v[0]));
-}
-
 }  // namespace

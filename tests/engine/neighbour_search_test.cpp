@@ -72,14 +72,14 @@ TEST(SearchSimulatedNodes, SameCellsInTheSameOrderAsThePlainWalk) {
             }
             // The same cells as bits over the template's widened grid: set
             // where a cell is simulated and holds a number.
-            const HALO_LAYOUT& halo = tables.search_template.halo;
-            ASSERT_TRUE(halo.used) << k.nx << "x" << k.ny << "x" << k.nz;
-            std::vector<std::uint64_t> takeable(static_cast<std::size_t>((halo.cells + 63) / 64), 0);
+            const MarginLayout& margin = tables.search_template.margin;
+            ASSERT_TRUE(margin.used) << k.nx << "x" << k.ny << "x" << k.nz;
+            std::vector<std::uint64_t> takeable(static_cast<std::size_t>((margin.cells + 63) / 64), 0);
             for (int iz = 1; iz <= grid.NZ; ++iz)
                 for (int iy = 1; iy <= grid.NY; ++iy)
                     for (int ix = 1; ix <= grid.NX; ++ix) {
                         const auto c = static_cast<std::size_t>(grid.cell_number(ix, iy, iz) - 1);
-                        const auto b = static_cast<std::uint64_t>(halo.index(ix, iy, iz));
+                        const auto b = static_cast<std::uint64_t>(margin.index(ix, iy, iz));
                         if (flags[c] != 0 && !std::isnan(field[c])) takeable[b >> 6] |= std::uint64_t{1} << (b & 63);
                     }
             for (std::int32_t max_found : {100, 7, 1, 0}) {

@@ -12,6 +12,13 @@
 
 namespace {
 
+// The starts of K realizations in realization order.
+std::vector<vostik::RealizationStart> realization_starts(vostik::RealizationStreams& streams, std::int64_t K) {
+    std::vector<vostik::RealizationStart> starts;
+    for (std::int64_t r = 0; r < K; ++r) starts.push_back(streams.next_start());
+    return starts;
+}
+
 using vostik::ADDITIVE_GENERATOR_STATE;
 using vostik::AdditiveGenerator;
 using vostik::MinstdGenerator;
@@ -142,7 +149,7 @@ void expect_same_streams(const Case& c) {
     const OneByOne ref = one_by_one(c, SeedRule::distinct);
     const Data d(c.NB_MEAS);
     RealizationStreams streams = streams_of(c, d);
-    const std::vector<RealizationStart> starts = vostik::realization_starts(streams, c.K);
+    const std::vector<RealizationStart> starts = realization_starts(streams, c.K);
     ASSERT_EQ(starts.size(), ref.starts.size());
     for (std::size_t r = 0; r < starts.size(); ++r)
         ASSERT_TRUE(same_start(starts[r], ref.starts[r])) << "realization " << r + 1;
@@ -218,7 +225,7 @@ TEST(RealizationStreams, SeedsAsDrawnUpToTheFirstRepeat) {
         const OneByOne drawn = one_by_one(c, SeedRule::as_drawn);
         const Data d(c.NB_MEAS);
         RealizationStreams streams = streams_of(c, d);
-        const std::vector<RealizationStart> starts = vostik::realization_starts(streams, c.K);
+        const std::vector<RealizationStart> starts = realization_starts(streams, c.K);
         std::int64_t first_change = 0;
         for (std::size_t r = 0; r < starts.size() && first_change == 0; ++r)
             if (!same_start(starts[r], drawn.starts[r])) first_change = static_cast<std::int64_t>(r) + 1;
@@ -251,7 +258,7 @@ TEST(RealizationStreams, SeedsAsDrawnUpToTheFirstRepeat) {
 TEST(RealizationStreams, SeedOneIsAPlainSeed) {
     const Data d(5);
     RealizationStreams streams = streams_of({"seed 1 trap", 5255, 5, 900, 0, 9}, d);
-    const std::vector<RealizationStart> starts = vostik::realization_starts(streams, 9);
+    const std::vector<RealizationStart> starts = realization_starts(streams, 9);
     const std::int32_t drawn[] = {28426, 20248, 13754, 22309, 1447, 15558, 28390, 1};
     for (int r = 0; r < 8; ++r) EXPECT_EQ(starts[r].REALIZATION_SEED, drawn[r]) << "realization " << r + 1;
     MinstdGenerator one;

@@ -169,12 +169,13 @@ TEST(CovarianceTable, HalfExtentsAndCompactSize) {
     EXPECT_EQ(s3.tables.table.hx, 250);
     EXPECT_FALSE(s3.tables.table.covers(251, 0, 0));
     EXPECT_TRUE(s3.tables.table.covers(-250, 1, -1));
-    EXPECT_FALSE(s3.tables.covers_grid);
-    EXPECT_TRUE(s2.tables.covers_grid);
+    // Up to 151 cells along y and z the table covers the axis.
     TableSetup s4(grid_definition(3, 151, 2, 1.0f, 1.0f, 1.0f), 2, 1.0f, 0.1f, 0.2f);
-    EXPECT_TRUE(s4.tables.covers_grid);
+    EXPECT_EQ(s4.tables.table.hy, 150);
+    EXPECT_TRUE(s4.tables.table.covers(0, -150, 0));
     TableSetup s5(grid_definition(3, 2, 152, 1.0f, 1.0f, 1.0f), 2, 1.0f, 0.1f, 0.2f);
-    EXPECT_FALSE(s5.tables.covers_grid);
+    EXPECT_EQ(s5.tables.table.hz, 150);
+    EXPECT_FALSE(s5.tables.table.covers(0, 0, 151));
 }
 
 TEST(CovarianceTable, SphericalTemplateOrder) {

@@ -129,7 +129,6 @@ static void expect_signal_flushes(int signal, int status, const char* message) {
 
 TEST(InterruptDeathTest, ControlCFlushesAndEndsNonZero) {
     expect_signal_flushes(SIGINT, 130, "forrtl: error \\(200\\): program aborting due to control-C event");
-    EXPECT_EQ(INTERRUPT_STATUS(SIGHUP), 129);
 }
 
 // A request to terminate and a write beyond the file-size limit end the
@@ -152,8 +151,6 @@ TEST(InterruptDeathTest, TerminationAndFileSizeLimitFlushAndEndNonZero) {
         },
         testing::ExitedWithCode(153), "program aborting due to file-size-limit event");
     EXPECT_EQ(vostik_test::read_file(big).size(), 100u);
-    EXPECT_EQ(INTERRUPT_STATUS(SIGTERM), 143);
-    EXPECT_EQ(INTERRUPT_STATUS(SIGXFSZ), 153);
 }
 
 // What a message quotes from an input cannot drive the terminal.
