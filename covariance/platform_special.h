@@ -24,7 +24,4 @@ double BESSEL_K(double order, double x);
 // Not a number for x <= 0 or an argument that is not a number.
 double LOG_BESSEL_K(double order, double x);
 
-// then the values are not a number), 2 when a value overflows (infinity).
-void MMBSKR(double x, double order, std::int32_t count, double* values, std::int32_t& status);
-
 }  // namespace vostik

@@ -120,8 +120,9 @@ RunMemory run_memory_needs(const InputParameters& p) {
     // cells + margin_cell_allowance(cells) cells).
     const WideInteger map_cells = cells > 0 ? cells + margin_cell_allowance(cells) : 0;
     const WideInteger simulator =
-        cells * 9 + (map_cells + 63) / 64 * 8 + static_cast<WideInteger>(sizeof(RealizationSimulator)) +
-        measured * SIMULATOR_MEASUREMENT_BYTES;
+        static_cast<WideInteger>(RealizationSimulator::working_bytes(static_cast<std::int64_t>(cells),
+                                                                     static_cast<std::int64_t>(map_cells))) +
+        static_cast<WideInteger>(sizeof(RealizationSimulator)) + measured * SIMULATOR_MEASUREMENT_BYTES;
     m.per_thread.push_back({"the working arrays of a realization (" + cells_text + ")", simulator, true});
     m.per_thread.push_back({"a thread's stack", thread_stack_bytes()});
     return m;

@@ -45,7 +45,6 @@ public:
     // The largest number of data bytes of one subrecord (tests pin the chain
     // with a small limit); at least 1 and at most 2,147,483,639.
     void set_subrecord_limit(std::int64_t limit);
-    std::int64_t subrecord_limit() const { return limit_; }
 
     // One record made of the bytes of every part, in order.
     void WRITE_RECORD(std::initializer_list<std::span<const std::byte>> parts);

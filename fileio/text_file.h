@@ -21,7 +21,7 @@
 // Reading. READ_RECORD returns the next line without its line end (LF or
 // CR LF); at the end of the file it raises error 24 on the file.
 // TRY_READ_RECORD returns false there instead. A record longer than the
-// file's record limit (1 MiB unless set) is error 39.
+// file's record limit (1 MiB) is error 39.
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -83,8 +83,6 @@ public:
     // counted): a longer one is error 39 on the file, naming its line, so
     // that a file without line ends cannot take memory without bound.
     static constexpr std::size_t DEFAULT_RECORD_LIMIT = std::size_t{1} << 20;
-    void set_record_limit(std::size_t limit) { record_limit_ = limit; }
-    std::size_t record_limit() const { return record_limit_; }
     // Records read so far (the line number of the last record read).
     std::int64_t records_read() const { return records_read_; }
 
@@ -112,7 +110,7 @@ private:
     bool in_eof_ = false;
     std::string record_;
     std::int64_t records_read_ = 0;
-    std::size_t record_limit_ = DEFAULT_RECORD_LIMIT;
+    static constexpr std::size_t record_limit_ = DEFAULT_RECORD_LIMIT;
 };
 
 // One write statement on a text file. The items are written left to right;
@@ -141,17 +139,6 @@ public:
     TextRecordWriter& COLUMN_SKIP(int n);
     // Ends the current record and starts a new one.
     TextRecordWriter& LINE_BREAK();
-    // Repeat helpers for layouts such as three INTEGER_FIELDs of 10.
-    template <class... T>
-    TextRecordWriter& INTEGER_FIELDS(int w, T... values) {
-        (INTEGER_FIELD(w, static_cast<std::int64_t>(values)), ...);
-        return *this;
-    }
-    template <class... T>
-    TextRecordWriter& FIXED_FIELDS(int w, int d, T... values) {
-        (FIXED_FIELD(w, d, static_cast<double>(values)), ...);
-        return *this;
-    }
 
 private:
     void overflow();

@@ -24,10 +24,10 @@ void write_input(const std::string& name, const InputParameters& p) {
     auto comment = [&](const char* text) { WRITE_TEXT(f).TEXT_FIELD(text); };
     comment("% MESH DEFINITION (Number of elements along x, y and z directions)");
     comment("%        *         *         * ");
-    WRITE_TEXT(f).INTEGER_FIELDS(10, p.NX, p.NY, p.NZ);
+    WRITE_TEXT(f).INTEGER_FIELD(10, p.NX).INTEGER_FIELD(10, p.NY).INTEGER_FIELD(10, p.NZ);
     comment("% CELL SIZE DEFINITION (Size of elements along x, y and z directions)");
     comment("%        *         *         * ");
-    WRITE_TEXT(f).FIXED_FIELDS(10, 3, p.DX, p.DY, p.DZ);
+    WRITE_TEXT(f).FIXED_FIELD(10, 3, p.DX).FIXED_FIELD(10, 3, p.DY).FIXED_FIELD(10, 3, p.DZ);
     comment("% NUMBER OF MEASUREMENTS OF G");
     comment("%        *         ");
     WRITE_TEXT(f).INTEGER_FIELD(10, p.NB_MEAS);
@@ -36,13 +36,13 @@ void write_input(const std::string& name, const InputParameters& p) {
     WRITE_TEXT(f).INTEGER_FIELD(10, p.COV_TYPE);
     comment("% [Covariance at distance 0], [nugget], [Mat\xE9rn parameter (if cov type = 5); 2H (if cov type = 6 or 7)]");
     comment("%        *         *         * ");
-    WRITE_TEXT(f).FIXED_FIELDS(10, 3, p.SILL, p.NUGGET, p.SHAPE_PARAM);
+    WRITE_TEXT(f).FIXED_FIELD(10, 3, p.SILL).FIXED_FIELD(10, 3, p.NUGGET).FIXED_FIELD(10, 3, p.SHAPE_PARAM);
     comment("% Correlation lengths: [a1], [a2], [a3], [a1_lower (if cov type = 6 or 7)]");
     comment("%        *         *         *        *");
-    WRITE_TEXT(f).FIXED_FIELDS(10, 3, p.a1, p.a2, p.a3, p.a1_lower);
+    WRITE_TEXT(f).FIXED_FIELD(10, 3, p.a1).FIXED_FIELD(10, 3, p.a2).FIXED_FIELD(10, 3, p.a3).FIXED_FIELD(10, 3, p.a1_lower);
     comment("% Anisotropy angles theta_1, theta_2, theta_3");
     comment("%        *         *         * ");
-    WRITE_TEXT(f).FIXED_FIELDS(10, 3, p.theta_1, p.theta_2, p.theta_3);
+    WRITE_TEXT(f).FIXED_FIELD(10, 3, p.theta_1).FIXED_FIELD(10, 3, p.theta_2).FIXED_FIELD(10, 3, p.theta_3);
     comment("% GENERATION OPTIONS");
     comment("%      NMC                seed");
     comment("%        *         *         ");
@@ -54,7 +54,7 @@ void write_input(const std::string& name, const InputParameters& p) {
     comment("%   Mean_Y     Cov_Y     Var_Y    Y_real");
     comment("%        *         *         * ");
     const auto& o = p.OUTPUT_OPTIONS;
-    WRITE_TEXT(f).INTEGER_FIELDS(10, o[0], o[1], o[2], o[3]);
+    WRITE_TEXT(f).INTEGER_FIELD(10, o[0]).INTEGER_FIELD(10, o[1]).INTEGER_FIELD(10, o[2]).INTEGER_FIELD(10, o[3]);
     fileio::CLOSE_FILE(20);
 }
 

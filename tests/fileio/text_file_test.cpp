@@ -41,8 +41,6 @@ TEST_F(TextFileTest, LayoutItemsAndLineBreaks) {
         {[](TextRecordWriter& w) { w.LITERAL("a").LINE_BREAK().LINE_BREAK().LITERAL("b"); }, "a\r\n\r\nb\r\n"},
         {[](TextRecordWriter& w) { w.COLUMN_SKIP(5).LITERAL("Starting"); }, "     Starting\r\n"},
         {[](TextRecordWriter& w) { w.TEXT_FIELD(6, "ab").TEXT_FIELD("cd  "); }, "    abcd  \r\n"},
-        {[](TextRecordWriter& w) { w.INTEGER_FIELDS(10, 50, 50, 1); }, "        50        50         1\r\n"},
-        {[](TextRecordWriter& w) { w.FIXED_FIELDS(10, 3, 1.0, 0.01, 0.5); }, "     1.000     0.010     0.500\r\n"},
         {[](TextRecordWriter&) {}, "\r\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(render(c.layout), c.out);
@@ -185,16 +183,18 @@ TEST_F(TextFileTest, RecordLongerThanTheLimitIsAReadError) {
         std::string content;
         bool refused;
     };
+    const std::size_t limit = TextFile::DEFAULT_RECORD_LIMIT;
     const Case cases[] = {
-        {"short\r\n" + std::string(100, 'x') + "\r\n", false},
-        {"short\r\n" + std::string(101, 'x') + "\r\n", true},
-        {"short\r\n" + std::string(101, 'x'), true},
-        {"short\r\n" + std::string(100, 'x'), false},
+        {"short\r\n" + std::string(limit, 'x') + "\r\n", false},
+        {"short\r\n" + std::string(limit + 1, 'x') + "\r\n", true},
+        {"short\r\n" + std::string(limit + 1, 'x'), true},
+        {"short\r\n" + std::string(limit, 'x'), false},
+        // An endless line: the limit bounds what it can take.
+        {"short\r\n" + std::string(limit + 70000, '1'), true},
     };
     for (const Case& c : cases) {
         write_file(dir.file("in.txt"), c.content);
         TextFile& f = OPEN_TEXT_FILE(10, dir.file("in.txt"), FileStatus::OLD);
-        f.set_record_limit(100);
         EXPECT_EQ(f.READ_RECORD(), "short");
         if (c.refused) {
             try {
@@ -202,17 +202,12 @@ TEST_F(TextFileTest, RecordLongerThanTheLimitIsAReadError) {
                 ADD_FAILURE() << "read a record beyond the limit";
             } catch (const RunTimeError& e) {
                 EXPECT_EQ(e.number(), READ_ERROR);
-                EXPECT_NE(e.detail().find(", line 2 is longer than 100 characters"), std::string::npos)
+                EXPECT_NE(e.detail().find(", line 2 is longer than 1048576 characters"), std::string::npos)
                     << e.detail();
             }
         } else {
-            EXPECT_EQ(f.READ_RECORD().size(), 100u);
+            EXPECT_EQ(f.READ_RECORD().size(), limit);
         }
         CLOSE_FILE(10);
     }
-    // The default limit bounds what an endless line can take.
-    write_file(dir.file("in.txt"), std::string(TextFile::DEFAULT_RECORD_LIMIT + 70000, '1'));
-    TextFile& f = OPEN_TEXT_FILE(10, dir.file("in.txt"), FileStatus::OLD);
-    EXPECT_THROW(f.READ_RECORD(), RunTimeError);
-    CLOSE_FILE(10);
 }
