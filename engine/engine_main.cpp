@@ -124,7 +124,7 @@ void TAKE_RUN_MEMORY(EngineRun& run) {
             std::vector<double>().swap(run.Y_FIELDS);
         }
         TAKE_STATISTICS_ARRAYS(p.OUTPUT_OPTIONS, static_cast<std::int32_t>(n), with_y,
-                               run.g_statistics, run.y_statistics);
+                               run.g_statistics, run.y_statistics, run.env.memory_available);
         // The threads first, so that building the covariance table takes
         // no more of them than the realizations will.
         const int wanted = std::max(run.threads, 1);
@@ -172,7 +172,8 @@ void WRITE_RUN_RESULTS(EngineRun& run, std::vector<double>& G_FIELDS,
                             run.alpha_tag);
     // Sums, release of the realizations, corrections, Grid.out and the
     // statistics files of G and Y.
-    ENSEMBLE_STATISTICS(G_FIELDS, Y_FIELDS, run.g_statistics, run.y_statistics, n, p.NMC, p.NX,
+    ENSEMBLE_STATISTICS(G_FIELDS, Y_FIELDS, run.g_statistics, run.y_statistics,
+                        run.env.memory_available, n, p.NMC, p.NX,
                         p.NY, p.NZ, p.DX, p.DY, p.DZ, p.OUTPUT_OPTIONS, p.Y_SCHEME,
                         run.alpha_tag);
     // The end lines come last: a run log that has them tells of a run whose

@@ -1,6 +1,7 @@
 #include "engine/outputs/ensemble_statistics.h"
 
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -24,9 +25,15 @@ void release(FIELD_STATISTICS& s) {
 }  // namespace
 
 void TAKE_STATISTICS_ARRAYS(const std::array<std::int32_t, 4>& OUTPUT_OPTIONS, std::int32_t N,
-                            bool with_y, FIELD_STATISTICS& g, FIELD_STATISTICS& y) {
+                            bool with_y, FIELD_STATISTICS& g, FIELD_STATISTICS& y,
+                            const std::function<std::int64_t()>& memory_available) {
     const StatisticsRequest request = statistics_needed(OUTPUT_OPTIONS);
-    if (STATISTICS_BYTES(request, N) < 0) fileio::RAISE(fileio::ARRAY_SIZE_OVERFLOW);
+    const std::int64_t per_field = STATISTICS_BYTES(request, N);
+    if (per_field < 0 || (with_y && per_field > std::numeric_limits<std::int64_t>::max() / 2))
+        fileio::RAISE(fileio::ARRAY_SIZE_OVERFLOW);
+    const std::int64_t bytes = with_y ? 2 * per_field : per_field;
+    const std::int64_t available = memory_available ? memory_available() : -1;
+    if (available >= 0 && bytes > available) fileio::RAISE(fileio::INSUFFICIENT_MEMORY);
     try {
         ALLOCATE_FIELD_STATISTICS(request, N, g);
         if (with_y) ALLOCATE_FIELD_STATISTICS(request, N, y);
@@ -38,7 +45,8 @@ void TAKE_STATISTICS_ARRAYS(const std::array<std::int32_t, 4>& OUTPUT_OPTIONS, s
 }
 
 void ENSEMBLE_STATISTICS(std::vector<double>& G_FIELDS, std::vector<double>& Y_FIELDS,
-                         FIELD_STATISTICS& g, FIELD_STATISTICS& y, std::int32_t N,
+                         FIELD_STATISTICS& g, FIELD_STATISTICS& y,
+                         const std::function<std::int64_t()>& memory_available, std::int32_t N,
                          std::int32_t NMC, std::int32_t NX, std::int32_t NY, std::int32_t NZ,
                          double DX, double DY, double DZ,
                          const std::array<std::int32_t, 4>& OUTPUT_OPTIONS,
@@ -64,7 +72,7 @@ void ENSEMBLE_STATISTICS(std::vector<double>& G_FIELDS, std::vector<double>& Y_F
     if (!taken(g) || (with_y && !taken(y))) {
         release(g);
         release(y);
-        TAKE_STATISTICS_ARRAYS(OUTPUT_OPTIONS, N, with_y, g, y);
+        TAKE_STATISTICS_ARRAYS(OUTPUT_OPTIONS, N, with_y, g, y, memory_available);
     }
 
     FIELD_SUMS(G_FIELDS.data(), N, k, g);

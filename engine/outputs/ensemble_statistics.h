@@ -4,6 +4,7 @@
 // grid and statistics files of G and, when Y_SCHEME > 0, of Y.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -13,10 +14,12 @@ namespace vostik {
 
 // The statistics arrays of G (and of Y when with_y) that the first three
 // output options ask for, zeroed: a run takes them before it deletes the
-// previous outputs. Error 41 when the memory cannot hold them, 179 when
-// their byte count overflows.
+// previous outputs. Error 41 when the memory cannot hold them (asked of
+// memory_available first, when set, so that an impossible request is not
+// even made), 179 when their byte count overflows.
 void TAKE_STATISTICS_ARRAYS(const std::array<std::int32_t, 4>& OUTPUT_OPTIONS, std::int32_t N,
-                            bool with_y, FIELD_STATISTICS& g, FIELD_STATISTICS& y);
+                            bool with_y, FIELD_STATISTICS& g, FIELD_STATISTICS& y,
+                            const std::function<std::int64_t()>& memory_available);
 
 // G_FIELDS and Y_FIELDS hold max(N, 0) rows by max(NMC, 0) columns (column r
 // = realization r). Y_FIELDS is read only when Y_SCHEME > 0 and may be empty
@@ -25,10 +28,11 @@ void TAKE_STATISTICS_ARRAYS(const std::array<std::int32_t, 4>& OUTPUT_OPTIONS, s
 //
 // g and y are the statistics arrays as TAKE_STATISTICS_ARRAYS gives them
 // (y only with Y_SCHEME > 0); when they are not, they are taken here before
-// any sum (error 41 when the memory cannot hold them, 179 when their byte
-// count overflows). Both are released at the end.
+// any sum, by TAKE_STATISTICS_ARRAYS with memory_available. Both are
+// released at the end.
 void ENSEMBLE_STATISTICS(std::vector<double>& G_FIELDS, std::vector<double>& Y_FIELDS,
-                         FIELD_STATISTICS& g, FIELD_STATISTICS& y, std::int32_t N,
+                         FIELD_STATISTICS& g, FIELD_STATISTICS& y,
+                         const std::function<std::int64_t()>& memory_available, std::int32_t N,
                          std::int32_t NMC, std::int32_t NX, std::int32_t NY, std::int32_t NZ,
                          double DX, double DY, double DZ,
                          const std::array<std::int32_t, 4>& OUTPUT_OPTIONS,

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 
+#include "engine/memory_available.h"
 #include "engine/outputs/ensemble_statistics.h"
 #include "engine/outputs/field_statistics.h"
 #include "engine/outputs/statistics_files.h"
@@ -87,7 +88,7 @@ TEST(StatisticsFiles, TextFilesOfTheSmallEnsemble) {
     InTempDir wd;
     std::vector<double> g = {1, 2, 2, 4, 3, 6}, y;
     FIELD_STATISTICS g_stats, y_stats;
-    ENSEMBLE_STATISTICS(g, y, g_stats, y_stats, 2, 3, 2, 1, 1, 1.0, 1.0, 1.0, {1, 1, 1, 0}, 0, "1.25");
+    ENSEMBLE_STATISTICS(g, y, g_stats, y_stats, vostik::MEMORY_AVAILABLE, 2, 3, 2, 1, 1, 1.0, 1.0, 1.0, {1, 1, 1, 0}, 0, "1.25");
     fileio::CLOSE_ALL_FILES();
     EXPECT_TRUE(g.empty());  // released once the sums are taken
     EXPECT_EQ(wd.files(), (std::vector<std::string>{"Cov_GG.out", "Grid.out", "Mean_G.out", "Var_G.out"}));
@@ -175,7 +176,7 @@ TEST(StatisticsFiles, OneRealizationWritesNotANumber) {
     InTempDir wd;
     std::vector<double> g = {0.5, -1.25}, y;
     FIELD_STATISTICS g_stats, y_stats;
-    ENSEMBLE_STATISTICS(g, y, g_stats, y_stats, 2, 1, 2, 1, 1, 1, 1, 1, {1, 1, 1, 0}, 0, "1.25");
+    ENSEMBLE_STATISTICS(g, y, g_stats, y_stats, vostik::MEMORY_AVAILABLE, 2, 1, 2, 1, 1, 1, 1, 1, {1, 1, 1, 0}, 0, "1.25");
     fileio::CLOSE_ALL_FILES();
     const auto var = split_records(wd.read("Var_G.out"));
     ASSERT_EQ(var.size(), 4u);
@@ -202,7 +203,7 @@ TEST(StatisticsFiles, OptionsThatWriteNoFile) {
         InTempDir wd;
         std::vector<double> g = g0, y = g0;
         FIELD_STATISTICS g_stats, y_stats;
-        ENSEMBLE_STATISTICS(g, y, g_stats, y_stats, 2, 3, 2, 1, 1, 1, 1, 1, c.o, 0, "1.25");
+        ENSEMBLE_STATISTICS(g, y, g_stats, y_stats, vostik::MEMORY_AVAILABLE, 2, 3, 2, 1, 1, 1, 1, 1, c.o, 0, "1.25");
         fileio::CLOSE_ALL_FILES();
         EXPECT_EQ(wd.files(), c.files) << c.o[0] << c.o[1] << c.o[2];
         EXPECT_EQ(y, g0);  // Y_FIELDS is neither read nor released with Y_SCHEME 0
@@ -222,7 +223,7 @@ TEST(StatisticsFiles, UnholdableCovarianceIsInsufficientMemory) {
     std::vector<double> g, y;  // no realizations: only the statistics would need memory
     try {
         FIELD_STATISTICS g_stats, y_stats;
-        ENSEMBLE_STATISTICS(g, y, g_stats, y_stats, 2000000, 0, 2000, 1000, 1, 1, 1, 1, {1, 1, 1, 0}, 1, "1.25");
+        ENSEMBLE_STATISTICS(g, y, g_stats, y_stats, vostik::MEMORY_AVAILABLE, 2000000, 0, 2000, 1000, 1, 1, 1, 1, {1, 1, 1, 0}, 1, "1.25");
         ADD_FAILURE() << "no error";
     } catch (const fileio::RunTimeError& e) {
         EXPECT_EQ(e.number(), 41);
@@ -239,7 +240,7 @@ TEST(StatisticsFiles, GAndYStatisticsInRecordFiles) {
     std::vector<double> g = random_fields(n * k, 1, 2.0), y = random_fields(n * k, 2, -1.0);
     const std::vector<double> g0 = g, y0 = y;
     FIELD_STATISTICS g_stats, y_stats;
-    ENSEMBLE_STATISTICS(g, y, g_stats, y_stats, n, k, 3, 2, 1, 1, 1, 1, {2, 2, 2, 0}, 1, "1.50");
+    ENSEMBLE_STATISTICS(g, y, g_stats, y_stats, vostik::MEMORY_AVAILABLE, n, k, 3, 2, 1, 1, 1, 1, {2, 2, 2, 0}, 1, "1.50");
     fileio::CLOSE_ALL_FILES();
     EXPECT_TRUE(g.empty());
     EXPECT_TRUE(y.empty());
@@ -281,7 +282,7 @@ TEST(StatisticsFiles, NumpyCrossCheck) {
         std::vector<double> g = random_fields(n * k, 7, 3.0), y = random_fields(n * k, 8, 1.0);
         WRITE_REALIZATION_FILES(g, y, n, k, option, 1, "1.50");
         FIELD_STATISTICS g_stats, y_stats;
-        ENSEMBLE_STATISTICS(g, y, g_stats, y_stats, n, k, 4, 3, 2, 1, 1, 1, {option, option, option, option}, 1, "1.50");
+        ENSEMBLE_STATISTICS(g, y, g_stats, y_stats, vostik::MEMORY_AVAILABLE, n, k, 4, 3, 2, 1, 1, 1, {option, option, option, option}, 1, "1.50");
         fileio::CLOSE_ALL_FILES();
         const int status = vostik_test::run_with_arguments(
             {"/usr/bin/python3", std::string(VOSTIK_SOURCE_DIR) + "/tests/engine/check_statistics.py",

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/memory_available.h"
 #include "engine/outputs/ensemble_statistics.h"
 #include "engine/generate_fields.h"
 #include "engine/outputs/realization_files.h"
@@ -92,7 +93,7 @@ Outcome run_with_threads(const Case& c, int threads) {
         WRITE_REALIZATION_FILES(out.G, out.Y, N, c.NMC, option, c.Y_SCHEME, "1.25");
         std::vector<double> G = out.G, Y = out.Y;
         FIELD_STATISTICS g_stats, y_stats;
-        ENSEMBLE_STATISTICS(G, Y, g_stats, y_stats, N, c.NMC, c.NX, c.NY, c.NZ, 1.0, 1.0, 1.0,
+        ENSEMBLE_STATISTICS(G, Y, g_stats, y_stats, vostik::MEMORY_AVAILABLE, N, c.NMC, c.NX, c.NY, c.NZ, 1.0, 1.0, 1.0,
                             {option, option, option, option}, c.Y_SCHEME, "1.25");
         fileio::CLOSE_ALL_FILES();
         for (const std::string& name : dir.files()) out.files[std::to_string(option) + "/" + name] = dir.read(name);
