@@ -46,6 +46,11 @@ void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
     if (!tables.built) BUILD_COVARIANCE_TABLE(grid, settings, model, tables);
     search.max_found = std::min(search.max_found, NODE_SEARCH::CAPACITY);
     workspace.zero_offset_covariance = tables.zero_offset_covariance;
+    // How far a kriged mean may reach: the measured values count besides
+    // the model's own spread.
+    workspace.measured_magnitude = 0.0f;
+    for (const float v : measurements.value)
+        workspace.measured_magnitude = std::max(workspace.measured_magnitude, std::fabs(v));
 
     // The random path, keyed by the minimal standard generator reseeded with
     // this realization's seed (word 1 of the additive generator).
