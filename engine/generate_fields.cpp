@@ -164,6 +164,9 @@ void FieldGenerator::GENERATE_FIELDS(std::int32_t first, std::int32_t last,
     std::vector<char> finished(static_cast<std::size_t>(K), 0);
     // The generators where a realization left them (at its failure, too).
     std::vector<GeneratorStates> ended(static_cast<std::size_t>(K));
+    // Kriging fallbacks: each realization's count of cells drawn from the
+    // model's own distribution (summed after the realizations).
+    std::vector<KrigingFallbacks> fallbacks(static_cast<std::size_t>(K));
     std::int64_t next_out = 0, progress_out = 0;
     std::exception_ptr failure;
     GeneratorStates at_failure{minstd_, additive_.state()};
@@ -253,6 +256,7 @@ void FieldGenerator::GENERATE_FIELDS(std::int32_t first, std::int32_t last,
                     double* g = G_FIELDS + r * cells;
                     double* y = Y_FIELDS ? Y_FIELDS + r * cells : (y_dropped.empty() ? nullptr : y_dropped.data());
                     CONFIGURE_AND_SIMULATE(simulator, in, start, minstd, additive, messages, g, y);
+                    fallbacks[ur] = simulator.fallbacks;  // kriging fallbacks
                     for (std::int64_t i = 0; i < cells; ++i) g[i] = g[i] + data_mean;
                     if (Y_FIELDS) {
                         for (std::int64_t i = 0; i < cells; ++i) y[i] = y[i] + data_mean;
@@ -289,6 +293,17 @@ void FieldGenerator::GENERATE_FIELDS(std::int32_t first, std::int32_t last,
         minstd_ = at_failure.minstd;
         additive_ = AdditiveGenerator(at_failure.additive);
         std::rethrow_exception(failure);
+    }
+    // Kriging fallbacks: cells whose kriging system was singular or
+    // ill-conditioned, over all the realizations, in one line on the console
+    // and in the run log; nothing when there were none.
+    {
+        KrigingFallbacks total;
+        for (const KrigingFallbacks& f : fallbacks) total += f;
+        if (const std::string line = kriging_fallback_line(total, K); !line.empty()) {
+            messages_.console_line(line);
+            messages_.run_log_line(line);
+        }
     }
     // Seeds drawn again, or past the drawn ones, are noted in the run log.
     if (const std::string note = realization_seed_note(streams); !note.empty()) messages_.run_log_line(note);

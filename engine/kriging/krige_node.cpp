@@ -33,6 +33,30 @@ bool kriging_result_is_sound(std::int32_t n, float c0, float mean, float varianc
     return std::fabs(static_cast<double>(mean)) <= MEAN_LIMIT * scale;
 }
 
+void KrigingFallbacks::count(KrigingOutcome outcome) {
+    if (outcome == KrigingOutcome::SINGULAR) ++singular;
+    if (outcome == KrigingOutcome::ILL_CONDITIONED) ++ill_conditioned;
+}
+
+KrigingFallbacks& KrigingFallbacks::operator+=(const KrigingFallbacks& other) {
+    singular += other.singular;
+    ill_conditioned += other.ill_conditioned;
+    return *this;
+}
+
+std::string kriging_fallback_line(const KrigingFallbacks& fallbacks, std::int64_t realizations) {
+    const std::int64_t cells = fallbacks.total();
+    if (cells <= 0) return {};
+    std::string line(" ");
+    line.append(std::to_string(cells)).append(cells == 1 ? " cell of " : " cells of ");
+    line.append(std::to_string(realizations)).append(realizations == 1 ? " realization" : " realizations");
+    line.append(" had kriging systems that could not be solved reliably (");
+    line.append(std::to_string(fallbacks.singular)).append(" singular, ");
+    line.append(std::to_string(fallbacks.ill_conditioned)).append(" ill-conditioned)");
+    line.append("; each was drawn from the model's own distribution.");
+    return line;
+}
+
 KrigingOutcome KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, float x,
                           float y, float z, std::int32_t /*kriging_type*/, float global_mean,
                           float& mean, float& standard_deviation, const SimulationTables& tables,

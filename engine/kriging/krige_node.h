@@ -2,6 +2,7 @@
 // Simple kriging of one cell from the neighbours the search found.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/kriging/augmented_elimination.h"
@@ -76,5 +77,20 @@ KrigingOutcome KRIGE_NODE(std::int32_t ix, std::int32_t iy, std::int32_t iz, flo
 // The standard deviation of a cell drawn without conditioning: sqrt(C0),
 // 0 when C0 is not positive.
 float UNCONDITIONAL_STANDARD_DEVIATION(float zero_offset_covariance);
+
+// The cells of one or more realizations whose kriging system could not be
+// solved reliably, and which were drawn from the model's own distribution.
+struct KrigingFallbacks {
+    std::int64_t singular = 0;
+    std::int64_t ill_conditioned = 0;
+
+    std::int64_t total() const { return singular + ill_conditioned; }
+    void count(KrigingOutcome outcome);
+    KrigingFallbacks& operator+=(const KrigingFallbacks& other);
+};
+
+// The line that reports the fallbacks of a run of `realizations`
+// realizations, or an empty text when there were none.
+std::string kriging_fallback_line(const KrigingFallbacks& fallbacks, std::int64_t realizations);
 
 }  // namespace vostik

@@ -42,6 +42,9 @@ public:
     SgsModel model;
     NODE_SEARCH search;
     KRIGING_WORKSPACE workspace;
+    // The cells of the last realization whose kriging system was singular or
+    // ill-conditioned (each drawn from the model's own distribution).
+    KrigingFallbacks fallbacks;
     // When several simulators run side by side: held while the random path is
     // built, so that only one simulator at a time holds the path's sort keys
     // (16 bytes a cell). Null: no lock.
@@ -57,8 +60,9 @@ public:
     //
     // A cell holding a measurement keeps the measurement: its draws are still
     // taken, so every other cell sees the same draws, but its value stays.
-    // A cell without neighbours, or whose kriging system is singular, is drawn
-    // with mean 0 and standard deviation sqrt(C0).
+    // A cell without neighbours, or whose kriging system is singular or
+    // ill-conditioned (counted in `fallbacks`), is drawn with mean 0 and
+    // standard deviation sqrt(C0).
     // Throws SimulationStop for a positive Y_SCHEME other than 1 and 2, after
     // the first cell's G draw and its message.
     void SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK, std::int32_t Y_SCHEME, double alpha,

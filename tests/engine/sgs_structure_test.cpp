@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <set>
 #include <string>
@@ -758,6 +759,76 @@ TEST(GenerateFields, SeedsZeroAndOneGiveTheSameRun) {
     EXPECT_EQ(in.run_seed, 48271);
     EXPECT_EQ(a.G, b.G);
     EXPECT_EQ(a.Y, b.Y);
+}
+
+TEST(GenerateFields, FallbackLine) {
+    struct Case {
+        KrigingFallbacks fallbacks;
+        std::int64_t realizations;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{0, 0}, 20, ""},
+        {{1, 0}, 1,
+         " 1 cell of 1 realization had kriging systems that could not be solved reliably (1 "
+         "singular, 0 ill-conditioned); each was drawn from the model's own distribution."},
+        {{14382, 916}, 20,
+         " 15298 cells of 20 realizations had kriging systems that could not be solved reliably "
+         "(14382 singular, 916 ill-conditioned); each was drawn from the model's own distribution."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kriging_fallback_line(c.fallbacks, c.realizations), c.line);
+}
+
+// The cells whose kriging system fell back, summed over the realizations: one
+// line after them on the console and in the run log, none without such cells.
+TEST(GenerateFields, FallbacksAreCountedOverTheRun) {
+    struct Case {
+        const char* name;
+        RunInput in;
+        bool singular, ill_conditioned;  // expected among the fallbacks
+    };
+    RunInput valid;  // exponential, nugget 0.01
+    valid.nx = 10, valid.ny = 9;
+    RunInput gaussian = valid;  // no nugget: pivots below 1e-7, and runaway means
+    gaussian.cov_type = 4, gaussian.nugget = 0.0, gaussian.a1 = gaussian.a2 = gaussian.a3 = 4.0;
+    gaussian.nmc = 6;
+    RunInput tiny = valid;  // cells of 1e-5, range 4e-5: neighbours at zero distance
+    tiny.dx = tiny.dy = tiny.dz = 1e-5, tiny.a1 = tiny.a2 = tiny.a3 = 4e-5, tiny.nugget = 0.001;
+    const Case cases[] = {
+        {"exponential with nugget", valid, false, false},
+        {"Gaussian without nugget", gaussian, true, true},
+        {"cells of 1e-5, range 4e-5", tiny, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = run_fields(c.in);
+        const auto singular_lines =
+            std::count(r.console.begin(), r.console.end(), std::string(" kriging system is singular"));
+        std::vector<std::string> counted;
+        for (const auto& l : r.console)
+            if (l.find("could not be solved reliably") != std::string::npos) counted.push_back(l);
+        if (!c.singular && !c.ill_conditioned) {
+            EXPECT_EQ(singular_lines, 0);
+            EXPECT_TRUE(counted.empty());
+            EXPECT_TRUE(r.log.empty());
+            continue;
+        }
+        ASSERT_EQ(counted.size(), 1u);
+        EXPECT_EQ(r.console.back(), counted[0]);
+        EXPECT_EQ(r.log, counted);
+        long long total = 0, s = 0, i = 0;
+        int k = 0;
+        ASSERT_EQ(std::sscanf(counted[0].c_str(), " %lld cells of %d realizations had kriging systems "
+                                                  "that could not be solved reliably (%lld singular, %lld",
+                              &total, &k, &s, &i),
+                  4)
+            << counted[0];
+        EXPECT_EQ(k, c.in.nmc);
+        EXPECT_EQ(total, singular_lines);
+        EXPECT_EQ(s + i, total);
+        EXPECT_EQ(s > 0, c.singular);
+        EXPECT_EQ(i > 0, c.ill_conditioned);
+    }
 }
 
 TEST(GenerateFields, SameArraysWithAnyThreadCount) {
