@@ -43,15 +43,19 @@ enum class KrigingOutcome {
 // correct simple-kriging solve can give:
 // - every weight, the mean and the variance finite;
 // - the variance C0 - sum_j w_j r_j between 0 and C0, up to the rounding of
-//   its single-precision sums, which is bounded by 2^-23 (n sum_j |w_j r_j| +
-//   C0);
+//   its single-precision sums, which is bounded by 2^-23 (n S + C0) with
+//   S = sum_j |w_j r_j| (explained_magnitude);
 // - the mean within MEAN_LIMIT times the larger of sqrt(C0) and the largest
 //   measured magnitude: a correct solve's mean is normal with a variance of
 //   at most C0 around what the measurements pull it to, and lies beyond 8
-//   standard deviations once in 10^15 cells.
+//   standard deviations once in 10^15 cells (well-posed runs stay below 4.1).
+//   The bound holds for the whole realization, not against the neighbours'
+//   values: a cell that fell back sits among neighbours it does not fit, and
+//   means a few times larger than their neighbours would still grow from
+//   cell to cell.
 // Ill-conditioned systems (smooth models without nugget, cells far smaller
-// than the correlation lengths) fail it: their means run away from cell to
-// cell along the path, up to values of 1e13 and beyond.
+// than the correlation lengths) fail it: unchecked, their means run away
+// along the path to 1e13 and beyond, or to Infinity.
 inline constexpr double MEAN_LIMIT = 8.0;
 bool kriging_result_is_sound(std::int32_t n, float c0, float mean, float variance,
                              double explained_magnitude, bool weights_finite,
