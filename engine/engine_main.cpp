@@ -88,10 +88,13 @@ int ENGINE_MAIN(EngineRun& run) {
     GENERATE_RUN_FIELDS(run);
     // Values that overflowed although the inputs were finite are announced,
     // not left to be found in the files.
-    report_non_finite_realizations(run.G_FIELDS, run.Y_FIELDS, p.Y_SCHEME > 0);
+    const NonFiniteCounts non_finite =
+        report_non_finite_realizations(run.G_FIELDS, run.Y_FIELDS, p.Y_SCHEME > 0);
     WRITE_RUN_RESULTS(run, run.G_FIELDS, run.Y_FIELDS);
     // The program's top level flushes and closes every file (Debug.info among
-    // them) and ends with status 0.
+    // them) and ends with status 0, or, when values are not finite, writes
+    // the likely cause and ends with NON_FINITE_STATUS.
+    if (non_finite.any()) throw fileio::ProgramStop(NON_FINITE_STATUS, non_finite_stop_message(p, non_finite));
     return 0;
 }
 

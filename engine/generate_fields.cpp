@@ -236,6 +236,9 @@ void FieldGenerator::GENERATE_FIELDS(std::int32_t first, std::int32_t last,
         std::exception_ptr error;
         bool finished = false;
         GeneratorStates ended;  // where the realization left the generators
+        // Its cells drawn from the model's own distribution for want of a
+        // sound kriging solve.
+        KrigingFallbacks fallbacks;
     };
     std::vector<Slot> slots(static_cast<std::size_t>(ring));
     auto slot = [&](std::int64_t r) -> Slot& { return slots[static_cast<std::size_t>(r % ring)]; };
@@ -251,6 +254,8 @@ void FieldGenerator::GENERATE_FIELDS(std::int32_t first, std::int32_t last,
     // next one's draws begin.
     GeneratorStates last_out{minstd_, additive_.state()};
     std::atomic<std::int64_t> first_failed{K};
+    // The kriging fallbacks of the realizations put out.
+    KrigingFallbacks fallbacks;
 
     auto fail_at = [&](std::int64_t r, std::exception_ptr e, const GeneratorStates& states) {
         failure = std::move(e);
@@ -294,6 +299,7 @@ void FieldGenerator::GENERATE_FIELDS(std::int32_t first, std::int32_t last,
                 return;
             }
             last_out = s.ended;
+            fallbacks += s.fallbacks;
             s = Slot{};
             ++next_out;
             slot_freed.notify_all();
@@ -372,6 +378,7 @@ void FieldGenerator::GENERATE_FIELDS(std::int32_t first, std::int32_t last,
             s.lines = std::move(lines);
             s.error = error;
             s.ended = GeneratorStates{minstd, additive.state()};
+            s.fallbacks = simulator.fallbacks;
             s.finished = true;
             put_out();
         }
@@ -383,6 +390,15 @@ void FieldGenerator::GENERATE_FIELDS(std::int32_t first, std::int32_t last,
         minstd_ = at_failure.minstd;
         additive_ = AdditiveGenerator(at_failure.additive);
         std::rethrow_exception(failure);
+    }
+    // Kriging fallbacks: cells whose kriging system was singular or
+    // ill-conditioned, over all the realizations, in one line on the console
+    // and in the run log; nothing when there were none.
+    {
+        if (const std::string line = kriging_fallback_line(fallbacks, K); !line.empty()) {
+            messages_.console_line(line);
+            messages_.run_log_line(line);
+        }
     }
     // Seeds drawn again, or past the drawn ones, are noted in the run log.
     if (const std::string note = realization_seed_note(streams); !note.empty()) messages_.run_log_line(note);

@@ -19,11 +19,48 @@ float UNCONDITIONAL_STANDARD_DEVIATION(float zero_offset_covariance) {
     return zero_offset_covariance > 0.0f ? std::sqrt(zero_offset_covariance) : 0.0f;
 }
 
-void KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, float x, float y,
-                float z, std::int32_t /*kriging_type*/, float global_mean, float& mean,
-                float& standard_deviation, const SimulationTables& tables,
-                const NODE_SEARCH& search, const SgsModel& model, KRIGING_WORKSPACE& ws,
-                const SimulationMessages& messages) {
+bool kriging_result_is_sound(std::int32_t n, float c0, float mean, float variance,
+                             double explained_magnitude, bool weights_finite,
+                             float measured_magnitude) {
+    if (!weights_finite || !std::isfinite(mean) || !std::isfinite(variance)) return false;
+    const double rounding =
+        0x1p-23 * (static_cast<double>(n) * explained_magnitude + static_cast<double>(c0));
+    const double v = static_cast<double>(variance), limit = static_cast<double>(c0);
+    if (v < -rounding || v - limit > rounding) return false;
+    const double scale = std::max(std::sqrt(std::max(limit, 0.0)),
+                                  static_cast<double>(std::fabs(measured_magnitude)));
+    return std::fabs(static_cast<double>(mean)) <= MEAN_LIMIT * scale;
+}
+
+void KrigingFallbacks::count(KrigingOutcome outcome) {
+    if (outcome == KrigingOutcome::SINGULAR) ++singular;
+    if (outcome == KrigingOutcome::ILL_CONDITIONED) ++ill_conditioned;
+}
+
+KrigingFallbacks& KrigingFallbacks::operator+=(const KrigingFallbacks& other) {
+    singular += other.singular;
+    ill_conditioned += other.ill_conditioned;
+    return *this;
+}
+
+std::string kriging_fallback_line(const KrigingFallbacks& fallbacks, std::int64_t realizations) {
+    const std::int64_t cells = fallbacks.total();
+    if (cells <= 0) return {};
+    std::string line(" ");
+    line.append(std::to_string(cells)).append(cells == 1 ? " cell of " : " cells of ");
+    line.append(std::to_string(realizations)).append(realizations == 1 ? " realization" : " realizations");
+    line.append(" had kriging systems that could not be solved reliably (");
+    line.append(std::to_string(fallbacks.singular)).append(" singular, ");
+    line.append(std::to_string(fallbacks.ill_conditioned)).append(" ill-conditioned)");
+    line.append("; each was drawn from the model's own distribution.");
+    return line;
+}
+
+KrigingOutcome KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, float x,
+                          float y, float z, std::int32_t /*kriging_type*/, float global_mean,
+                          float& mean, float& standard_deviation, const SimulationTables& tables,
+                          const NODE_SEARCH& search, const SgsModel& model, KRIGING_WORKSPACE& ws,
+                          const SimulationMessages& messages) {
     const COVARIANCE_TABLE& table = tables.table;
     const SEARCH_TEMPLATE& tmpl = tables.search_template;
     const std::int32_t n = search.found;
@@ -150,22 +187,37 @@ void KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, f
     }
 
     const float c0 = ws.zero_offset_covariance;
-    if (status != 0) {
+    // The cell is drawn from the model's own distribution.
+    auto fall_back = [&](KrigingOutcome outcome) {
         messages.console_free_format("kriging system is singular");
         mean = global_mean;
         standard_deviation = UNCONDITIONAL_STANDARD_DEVIATION(c0);
-        return;
-    }
+        return outcome;
+    };
+    if (status != 0) return fall_back(KrigingOutcome::SINGULAR);
 
+    // The two sums in single precision; beside them, for the check, the
+    // magnitude of the explained variance's terms and whether every weight
+    // is finite.
     float m = 0.0f, explained = 0.0f;
+    double explained_magnitude = 0.0;
+    bool weights_finite = true;
     for (std::int32_t j = 0; j < n; ++j) {
         const double w = ws.weights[static_cast<std::size_t>(j)];
         m += static_cast<float>(w) * ws.values[static_cast<std::size_t>(j)];
-        explained += static_cast<float>(w * ws.rhs_copy[static_cast<std::size_t>(j)]);
+        const float term = static_cast<float>(w * ws.rhs_copy[static_cast<std::size_t>(j)]);
+        explained += term;
+        explained_magnitude += std::fabs(static_cast<double>(term));
+        weights_finite = weights_finite && std::isfinite(w);
     }
     const float variance = c0 - explained;
+    if (!kriging_result_is_sound(n, c0, m, variance, explained_magnitude, weights_finite,
+                                 ws.measured_magnitude)) {
+        return fall_back(KrigingOutcome::ILL_CONDITIONED);
+    }
     mean = m;
     standard_deviation = std::sqrt(std::max(variance, 0.0f));
+    return KrigingOutcome::SOLVED;
 }
 
 }  // namespace vostik

@@ -69,6 +69,12 @@ void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
 
     search.max_found = std::min(search.max_found, NODE_SEARCH::CAPACITY);
     workspace.zero_offset_covariance = tables.zero_offset_covariance;
+    // How far a kriged mean may reach: the measured values count besides
+    // the model's own spread.
+    workspace.measured_magnitude = 0.0f;
+    for (const float v : measurements.value)
+        workspace.measured_magnitude = std::max(workspace.measured_magnitude, std::fabs(v));
+    fallbacks = KrigingFallbacks{};
 
     // The random path, keyed by the minimal standard generator reseeded with
     // this realization's seed (word 1 of the additive generator).
@@ -156,9 +162,9 @@ void RealizationSimulator::SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK,
                 SEARCH_SIMULATED_NODES(ix, iy, iz, field.data(), flags.data(), grid, tables, search);
             }
             if (search.found > 0) {
-                KRIGE_NODE(ix, iy, iz, grid.centre_x(ix), grid.centre_y(iy), grid.centre_z(iz),
-                           run.settings.kriging_type, 0.0f, mean, sd, tables, search, run.model,
-                           workspace, messages);
+                fallbacks.count(KRIGE_NODE(ix, iy, iz, grid.centre_x(ix), grid.centre_y(iy),
+                                           grid.centre_z(iz), run.settings.kriging_type, 0.0f, mean,
+                                           sd, tables, search, run.model, workspace, messages));
             }
         }
         double u = additive.ADDITIVE_UNIFORM();

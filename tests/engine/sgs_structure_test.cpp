@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -375,6 +377,110 @@ TEST(KrigeNode, SingularSystemsDrawFromTheModel) {
     EXPECT_EQ(g.console.size(), 1u);
 }
 
+// Systems that pass the pivot test but whose solution no correct simple
+// kriging gives: the cell falls back as a singular one would.
+TEST(KrigeNode, IllConditionedSystemsFallBack) {
+    struct Case {
+        const char* name;
+        GRID_DEFINITION grid;
+        int code;
+        float sill, nugget, a1;
+        int target;
+        std::vector<std::pair<int, float>> neighbours;  // cell (along x), value
+        float measured_magnitude;
+        KrigingOutcome outcome;
+        float mean_low, mean_high;  // when solved
+    };
+    const auto line8 = grid_definition(8, 1, 1, 1.0f, 1.0f, 1.0f);
+    const Case cases[] = {
+        // A smooth model without nugget: weights 3.4, -4.7, 3.2, -0.9.
+        {"Gaussian without nugget, neighbours on a trend", line8, 3, 1.0f, 0.0f, 5.0f, 5,
+         {{1, 0.1f}, {2, 0.2f}, {3, 0.3f}, {4, 0.4f}}, 0.0f, KrigingOutcome::SOLVED, 0.45f, 0.55f},
+        // The same weights on values no smooth field holds: a mean of -12.2,
+        // beyond 8 sqrt(C0).
+        {"Gaussian without nugget, alternating neighbours", line8, 3, 1.0f, 0.0f, 5.0f, 5,
+         {{1, 1.0f}, {2, -1.0f}, {3, 1.0f}, {4, -1.0f}}, 0.0f, KrigingOutcome::ILL_CONDITIONED, 0, 0},
+        // Measurements of magnitude 2 put such a mean within reach.
+        {"the same, measured values of magnitude 2", line8, 3, 1.0f, 0.0f, 5.0f, 5,
+         {{1, 1.0f}, {2, -1.0f}, {3, 1.0f}, {4, -1.0f}}, 2.0f, KrigingOutcome::SOLVED, -12.3f, -12.1f},
+        // Cells of 1e-5 lie at zero distance from their neighbours (the
+        // threshold is absolute): both neighbours get C0, and the variance
+        // C0 - 2 (0.62 C0) is far below 0.
+        {"cells of 1e-5 with range 4e-5", grid_definition(3, 1, 1, 1e-5f, 1e-5f, 1e-5f), 2, 1.0f,
+         0.001f, 4e-5f, 2, {{1, 0.5f}, {3, -0.2f}}, 0.0f, KrigingOutcome::ILL_CONDITIONED, 0, 0},
+        // A pivot below 1e-7 (two neighbours 1e-3 apart, range 50).
+        {"pivot below the tolerance", grid_definition(3, 1, 1, 1e-3f, 1.0f, 1.0f), 3, 4.0f, 0.0f,
+         50.0f, 2, {{1, 0.3f}, {3, 0.4f}}, 0.0f, KrigingOutcome::SINGULAR, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KrigeFixture f(c.grid, c.code, c.sill, c.nugget, c.a1);
+        f.ws.measured_magnitude = c.measured_magnitude;
+        std::vector<float> field(static_cast<std::size_t>(c.grid.N), 0.0f);
+        std::vector<std::uint8_t> flags(field.size(), 0);
+        for (const auto& [cell, value] : c.neighbours) {
+            field[static_cast<std::size_t>(cell - 1)] = value;
+            flags[static_cast<std::size_t>(cell - 1)] = 1;
+        }
+        float mean = -1, sd = -1;
+        f.search.max_found = 100;
+        SEARCH_SIMULATED_NODES(c.target, 1, 1, field.data(), flags.data(), f.s.grid, f.s.tables, f.search);
+        ASSERT_EQ(f.search.found, static_cast<std::int32_t>(c.neighbours.size()));
+        const KrigingOutcome outcome =
+            KRIGE_NODE(c.target, 1, 1, f.s.grid.centre_x(c.target), f.s.grid.centre_y(1),
+                       f.s.grid.centre_z(1), 0, 0.0f, mean, sd, f.s.tables, f.search, f.s.model, f.ws,
+                       f.messages);
+        EXPECT_EQ(outcome, c.outcome);
+        if (c.outcome == KrigingOutcome::SOLVED) {
+            EXPECT_GE(mean, c.mean_low);
+            EXPECT_LE(mean, c.mean_high);
+            EXPECT_LT(sd, 0.1f);
+            EXPECT_TRUE(f.console.empty());
+        } else {
+            // Drawn from the model's own distribution.
+            EXPECT_EQ(mean, 0.0f);
+            EXPECT_EQ(sd, std::sqrt(c.sill + c.nugget));
+            EXPECT_EQ(f.console, std::vector<std::string>{" kriging system is singular"});
+        }
+    }
+}
+
+// The check of a solved system at its edges: C0 = 1, 10 neighbours, terms of
+// magnitude 1 in all, so that the rounding allowed is 2^-23 (10 + 1).
+TEST(KrigeNode, SoundResultsAtTheEdges) {
+    const double rounding = 11.0 / 8388608.0;  // 1.31e-6
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float c0, mean, variance;
+        bool weights_finite;
+        float measured_magnitude;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"variance 0", 1.0f, 0.5f, 0.0f, true, 0.0f, true},
+        {"variance C0", 1.0f, 0.5f, 1.0f, true, 0.0f, true},
+        {"variance below 0 by rounding", 1.0f, 0.5f, static_cast<float>(-0.95 * rounding), true, 0.0f, true},
+        {"variance below 0 beyond rounding", 1.0f, 0.5f, static_cast<float>(-1.05 * rounding), true, 0.0f, false},
+        {"variance above C0 by rounding", 1.0f, 0.5f, 1.0f + static_cast<float>(0.9 * rounding), true, 0.0f, true},
+        {"variance above C0 beyond rounding", 1.0f, 0.5f, 1.0f + static_cast<float>(1.1 * rounding), true, 0.0f, false},
+        {"mean at 8 sqrt(C0)", 4.0f, -16.0f, 1.0f, true, 0.0f, true},
+        {"mean beyond 8 sqrt(C0)", 4.0f, -16.01f, 1.0f, true, 0.0f, false},
+        {"mean at 8 times the measured magnitude", 1.0f, 24.0f, 0.5f, true, 3.0f, true},
+        {"mean beyond 8 times the measured magnitude", 1.0f, 24.01f, 0.5f, true, 3.0f, false},
+        {"a weight not finite", 1.0f, 0.5f, 0.5f, false, 0.0f, false},
+        {"mean not finite", 1.0f, nan, 0.5f, true, 0.0f, false},
+        {"variance not finite", 1.0f, 0.5f, -inf, true, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(kriging_result_is_sound(10, c.c0, c.mean, c.variance, 1.0, c.weights_finite,
+                                          c.measured_magnitude),
+                  c.sound);
+    }
+}
+
 TEST(KrigeNode, FarNeighboursUseTheModel) {
     // On a 300-cell line two neighbours 260 cells apart lie outside the table.
     KrigeFixture f(grid_definition(300, 1, 1, 1.0f, 1.0f, 1.0f), 2, 1.0f, 0.1f, 100.0f);
@@ -663,6 +769,76 @@ TEST(GenerateFields, SeedsZeroAndOneGiveTheSameRun) {
     EXPECT_EQ(in.run_seed, 48271);
     EXPECT_EQ(a.G, b.G);
     EXPECT_EQ(a.Y, b.Y);
+}
+
+TEST(GenerateFields, FallbackLine) {
+    struct Case {
+        KrigingFallbacks fallbacks;
+        std::int64_t realizations;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{0, 0}, 20, ""},
+        {{1, 0}, 1,
+         " 1 cell of 1 realization had kriging systems that could not be solved reliably (1 "
+         "singular, 0 ill-conditioned); each was drawn from the model's own distribution."},
+        {{14382, 916}, 20,
+         " 15298 cells of 20 realizations had kriging systems that could not be solved reliably "
+         "(14382 singular, 916 ill-conditioned); each was drawn from the model's own distribution."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kriging_fallback_line(c.fallbacks, c.realizations), c.line);
+}
+
+// The cells whose kriging system fell back, summed over the realizations: one
+// line after them on the console and in the run log, none without such cells.
+TEST(GenerateFields, FallbacksAreCountedOverTheRun) {
+    struct Case {
+        const char* name;
+        RunInput in;
+        bool singular, ill_conditioned;  // expected among the fallbacks
+    };
+    RunInput valid;  // exponential, nugget 0.01
+    valid.nx = 10, valid.ny = 9;
+    RunInput gaussian = valid;  // no nugget: pivots below 1e-7, and runaway means
+    gaussian.cov_type = 4, gaussian.nugget = 0.0, gaussian.a1 = gaussian.a2 = gaussian.a3 = 4.0;
+    gaussian.nmc = 6;
+    RunInput tiny = valid;  // cells of 1e-5, range 4e-5: neighbours at zero distance
+    tiny.dx = tiny.dy = tiny.dz = 1e-5, tiny.a1 = tiny.a2 = tiny.a3 = 4e-5, tiny.nugget = 0.001;
+    const Case cases[] = {
+        {"exponential with nugget", valid, false, false},
+        {"Gaussian without nugget", gaussian, true, true},
+        {"cells of 1e-5, range 4e-5", tiny, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = run_fields(c.in);
+        const auto singular_lines =
+            std::count(r.console.begin(), r.console.end(), std::string(" kriging system is singular"));
+        std::vector<std::string> counted;
+        for (const auto& l : r.console)
+            if (l.find("could not be solved reliably") != std::string::npos) counted.push_back(l);
+        if (!c.singular && !c.ill_conditioned) {
+            EXPECT_EQ(singular_lines, 0);
+            EXPECT_TRUE(counted.empty());
+            EXPECT_TRUE(r.log.empty());
+            continue;
+        }
+        ASSERT_EQ(counted.size(), 1u);
+        EXPECT_EQ(r.console.back(), counted[0]);
+        EXPECT_EQ(r.log, counted);
+        long long total = 0, s = 0, i = 0;
+        int k = 0;
+        ASSERT_EQ(std::sscanf(counted[0].c_str(), " %lld cells of %d realizations had kriging systems "
+                                                  "that could not be solved reliably (%lld singular, %lld",
+                              &total, &k, &s, &i),
+                  4)
+            << counted[0];
+        EXPECT_EQ(k, c.in.nmc);
+        EXPECT_EQ(total, singular_lines);
+        EXPECT_EQ(s + i, total);
+        EXPECT_EQ(s > 0, c.singular);
+        EXPECT_EQ(i > 0, c.ill_conditioned);
+    }
 }
 
 TEST(GenerateFields, SameArraysWithAnyThreadCount) {
