@@ -58,17 +58,6 @@ void write_input(const std::string& name, const InputParameters& p) {
     fileio::CLOSE_FILE(20);
 }
 
-class InDirectory {
-public:
-    explicit InDirectory(const std::filesystem::path& p) : old_(std::filesystem::current_path()) {
-        std::filesystem::current_path(p);
-    }
-    ~InDirectory() { std::filesystem::current_path(old_); }
-
-private:
-    std::filesystem::path old_;
-};
-
 }  // namespace
 
 TEST(EngineMain, DebugInfoWithAFixedClock) {
@@ -97,7 +86,7 @@ TEST(EngineMain, DebugInfoWithAFixedClock) {
     env.pause = [](double) {};
     int status = -1;
     {
-        InDirectory in(dir.path());
+        vostik_test::InDirectory in(dir.path());
         testing::internal::CaptureStdout();
         status = RUN_ENGINE(env);
         testing::internal::GetCapturedStdout();
@@ -176,7 +165,7 @@ TEST(EngineMain, EnsembleBeyondTheMemoryIsRefusedBeforeSimulating) {
         int status = -1;
         std::string out, err;
         {
-            InDirectory in(dir.path());
+            vostik_test::InDirectory in(dir.path());
             testing::internal::CaptureStdout();
             testing::internal::CaptureStderr();
             status = RUN_ENGINE(env);
@@ -239,7 +228,7 @@ TEST(EngineMain, MemoryRefusalNamesWhatDoesNotFit) {
         int status = -1;
         std::string err;
         {
-            InDirectory in(dir.path());
+            vostik_test::InDirectory in(dir.path());
             testing::internal::CaptureStdout();
             testing::internal::CaptureStderr();
             status = RUN_ENGINE(env);

@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "tests/engine/output_test_support.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_dir.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_dir.h"
 

@@ -484,18 +484,7 @@ TEST_F(EngineRobustness, FullDiskIsToldInTheRunLog) {
         "cp Debug.info keep.txt ../ ; ls >../left.txt";
     const std::vector<std::string> command = {"/usr/bin/unshare", "-rm", "/bin/sh", "-c", script,
                                               VOSTIK_ENGINE_EXE};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char*> args;
-        for (const std::string& a : command) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        if (::chdir(folder.c_str()) != 0) ::_exit(250);
-        ::execv(args[0], args.data());
-        ::_exit(252);
-    }
-    int ws = 0;
-    ::waitpid(pid, &ws, 0);
-    if (!WIFEXITED(ws) || WEXITSTATUS(ws) != 0 || !exists("status.txt"))
+    if (vostik_test::run_with_arguments(command, folder) != 0 || !exists("status.txt"))
         GTEST_SKIP() << "no file system of the test's own here";
     EXPECT_EQ(read_file(dir.file("status.txt")), "38\n") << read_file(dir.file("err.txt"));
     EXPECT_NE(read_file(dir.file("err.txt")).find("forrtl: severe (38): error during write, unit "),

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include "engine/outputs/realization_files.h"
-#include "engine/delete_old_outputs.h"
 #include "engine/read_input.h"
 #include "fileio/failure.h"
 #include "fileio/open_file_table.h"
@@ -113,56 +111,4 @@ TEST_F(ReadInput, DataLineIsCutAndPadded) {
         EXPECT_EQ(e.number(), 24);
         EXPECT_EQ(e.unit(), 10);
     }
-}
-
-TEST(AlphaTag, Table) {
-    struct Case {
-        double alpha;
-        std::string tag;
-    } cases[] = {{1.25, "1.25"}, {0.5, "0.50"}, {-0.5, "-.50"}, {2.0, "2.00"}, {1.5, "1.50"},
-                 {9.99, "9.99"}, {0.0, "0.00"}, {9.999, "****"}, {-1.0, "****"}, {10.0, "****"}};
-    for (const auto& c : cases) {
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(ALPHA_TAG(c.alpha), c.tag) << c.alpha;
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(alpha_tag_fits(c.alpha), c.tag != "****");
-        EXPECT_EQ(err.empty(), c.tag != "****") << err;
-    }
-}
-
-TEST(FreeUnit, FirstNumberFromTenNotOpen) {
-    TempDir dir;
-    EXPECT_EQ(fileio::FREE_UNIT(), 10);
-    fileio::OPEN_TEXT_FILE(10, dir.file("a"));
-    fileio::OPEN_TEXT_FILE(11, dir.file("b"));
-    fileio::OPEN_TEXT_FILE(2, dir.file("c"));
-    EXPECT_EQ(fileio::FREE_UNIT(), 12);
-    fileio::CLOSE_FILE(10);
-    EXPECT_EQ(fileio::FREE_UNIT(), 10);
-    fileio::CLOSE_ALL_FILES();
-}
-
-TEST(DeleteOldOutputs, OutAndMatFilesAndLinksOnly) {
-    TempDir dir;
-    TempDir elsewhere;
-    write_file(elsewhere.file("victim.txt"), "keep");
-    for (const char* n : {"a.out", "b.mat", "C.Out", "Y_Fields_alpha_1.50.out", "Debug.info",
-                          "inputdata.dat", "x.outx", "out", "x.mat.bak"})
-        write_file(dir.file(n), "x");
-    std::filesystem::create_directory(dir.path() / "d.out");
-    // Links named like outputs go themselves; what they point to stays.
-    std::filesystem::create_symlink(dir.file("inputdata.dat"), dir.path() / "link.out");
-    std::filesystem::create_symlink(elsewhere.file("victim.txt"), dir.path() / "G_Fields.out");
-    std::filesystem::create_symlink(elsewhere.file("new.txt"), dir.path() / "Mean_G.out");
-    std::filesystem::create_directory_symlink(elsewhere.path(), dir.path() / "folder.mat");
-    EXPECT_EQ(DELETE_OLD_OUTPUTS(dir.path()), 8);
-    std::vector<std::string> left;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-        left.push_back(e.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"Debug.info", "d.out", "inputdata.dat", "out",
-                                              "x.mat.bak", "x.outx"}));
-    EXPECT_EQ(read_file(dir.file("inputdata.dat")), "x");
-    EXPECT_EQ(read_file(elsewhere.file("victim.txt")), "keep");
-    EXPECT_FALSE(std::filesystem::exists(elsewhere.path() / "new.txt"));
 }

@@ -2,7 +2,8 @@
 
 #include "engine/input_parameters.h"
 #include "engine/engine_main.h"
-#include "tests/engine/output_test_support.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_dir.h"
 
 using namespace vostik;
 using vostik_test::InTempDir;

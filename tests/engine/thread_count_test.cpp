@@ -16,7 +16,8 @@
 #include "engine/outputs/ensemble_statistics.h"
 #include "engine/generate_fields.h"
 #include "engine/outputs/realization_files.h"
-#include "tests/engine/output_test_support.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_dir.h"
 #include "tests/support/same_bits.h"
 
 namespace {

@@ -4,7 +4,8 @@
 
 #include "engine/engine_main.h"
 #include "fileio/failure.h"
-#include "tests/engine/output_test_support.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_dir.h"
 
 using namespace vostik;
 using vostik_test::InTempDir;

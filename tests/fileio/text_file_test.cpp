@@ -211,3 +211,15 @@ TEST_F(TextFileTest, RecordLongerThanTheLimitIsAReadError) {
         CLOSE_FILE(10);
     }
 }
+
+TEST(FreeUnit, FirstNumberFromTenNotOpen) {
+    vostik_test::TempDir dir;
+    EXPECT_EQ(FREE_UNIT(), 10);
+    OPEN_TEXT_FILE(10, dir.file("a"));
+    OPEN_TEXT_FILE(11, dir.file("b"));
+    OPEN_TEXT_FILE(2, dir.file("c"));
+    EXPECT_EQ(FREE_UNIT(), 12);
+    CLOSE_FILE(10);
+    EXPECT_EQ(FREE_UNIT(), 10);
+    CLOSE_ALL_FILES();
+}

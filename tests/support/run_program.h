@@ -1,12 +1,14 @@
 #pragma once
-// Runs a program with no arguments in a directory and collects its exit
-// status, standard output and standard error.
+// Runs programs: the program under test with no arguments in a directory,
+// collecting its exit status, standard output and standard error; and any
+// program with arguments.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/support/test_dir.h"
 
@@ -69,6 +71,25 @@ inline ProgramResult finish_program(pid_t pid, const std::string& directory) {
 
 inline ProgramResult run_program(const std::string& exe, const std::string& directory) {
     return finish_program(start_program(exe, directory), directory);
+}
+
+// Runs a program with arguments (argv[0] its path), in `directory` when one
+// is given, and waits for it; returns its exit status (128 + signal when
+// killed, -1 when it cannot start).
+inline int run_with_arguments(const std::vector<std::string>& argv, const std::string& directory = {}) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(250);
+        ::execv(args[0], args.data());
+        ::_exit(252);
+    }
+    int ws = 0;
+    ::waitpid(pid, &ws, 0);
+    return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
 }
 
 }  // namespace vostik_test

@@ -1,10 +1,16 @@
 #pragma once
-// A fresh temporary directory for one test, removed afterwards.
+// Files and folders of a test: a fresh temporary directory, entering a
+// directory for a while, whole files read and written as bytes, the records
+// of a text file.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "fileio/open_file_table.h"
 
 namespace vostik_test {
 
@@ -36,6 +42,66 @@ inline std::string read_file(const std::string& path) {
 inline void write_file(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);
     out << content;
+}
+
+// Makes a directory the working directory while the object lives.
+class InDirectory {
+public:
+    explicit InDirectory(const std::filesystem::path& p) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(p);
+    }
+    ~InDirectory() { std::filesystem::current_path(previous_); }
+    InDirectory(const InDirectory&) = delete;
+    InDirectory& operator=(const InDirectory&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+// Enters a fresh temporary directory for the test's lifetime; every file
+// still open is closed before it is left.
+class InTempDir {
+public:
+    InTempDir() : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir_.path());
+    }
+    ~InTempDir() {
+        vostik::fileio::CLOSE_ALL_FILES();
+        std::filesystem::current_path(previous_);
+    }
+    const TempDir& dir() const { return dir_; }
+    bool exists(const std::string& name) const { return std::filesystem::exists(dir_.path() / name); }
+    std::uintmax_t size(const std::string& name) const { return std::filesystem::file_size(dir_.path() / name); }
+    std::string read(const std::string& name) const { return read_file(dir_.file(name)); }
+    // The names of the regular files in the directory, sorted.
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+            if (e.is_regular_file()) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    TempDir dir_;
+    std::filesystem::path previous_;
+};
+
+// The records of a text file without their CR LF; a file not ending in CR LF
+// leaves its tail as a last record.
+inline std::vector<std::string> split_records(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(pos));
+            break;
+        }
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
 }
 
 }  // namespace vostik_test

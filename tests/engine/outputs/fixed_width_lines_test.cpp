@@ -2,7 +2,8 @@
 
 #include "engine/outputs/fixed_width_lines.h"
 #include "fileio/field_format.h"
-#include "tests/engine/output_test_support.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_dir.h"
 
 using namespace vostik;
 using vostik_test::InTempDir;

@@ -16,10 +16,10 @@ struct Row {
     double p, ndtri, z_expected;
 };
 
-// tests/engine/data/inverse_normal_reference.csv, written by the script
+// tests/engine/random/data/inverse_normal_reference.csv, written by the script
 // beside it from scipy's ndtri.
 std::vector<Row> reference_table() {
-    const std::string path = std::string(VOSTIK_SOURCE_DIR) + "/tests/engine/data/inverse_normal_reference.csv";
+    const std::string path = std::string(VOSTIK_SOURCE_DIR) + "/tests/engine/random/data/inverse_normal_reference.csv";
     std::ifstream in(path);
     EXPECT_TRUE(in) << "cannot open " << path;
     std::vector<Row> rows;

@@ -5,7 +5,8 @@
 #include <random>
 
 #include "engine/outputs/realization_files.h"
-#include "tests/engine/output_test_support.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_dir.h"
 
 using namespace vostik;
 using vostik_test::InTempDir;
@@ -130,4 +131,19 @@ TEST(RealizationFiles, OldFilesAreReplaced) {
     EXPECT_EQ(wd.size("G_Fields.out"), 52u * 6);
     EXPECT_EQ(wd.size("Y_Fields_alpha_1.25.out"), 52u * 6);
     EXPECT_EQ(wd.size("G_Fields_unfmt.out"), 2u * (16 + 8));
+}
+
+TEST(AlphaTag, Table) {
+    struct Case {
+        double alpha;
+        std::string tag;
+    } cases[] = {{1.25, "1.25"}, {0.5, "0.50"}, {-0.5, "-.50"}, {2.0, "2.00"}, {1.5, "1.50"},
+                 {9.99, "9.99"}, {0.0, "0.00"}, {9.999, "****"}, {-1.0, "****"}, {10.0, "****"}};
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(vostik::ALPHA_TAG(c.alpha), c.tag) << c.alpha;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(vostik::alpha_tag_fits(c.alpha), c.tag != "****");
+        EXPECT_EQ(err.empty(), c.tag != "****") << err;
+    }
 }
