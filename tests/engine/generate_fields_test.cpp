@@ -40,15 +40,8 @@ struct RunInput {
 
 RunResult run_fields(const RunInput& in) {
     RunResult out;
-    const int R = std::max(in.nb_meas, 1);
     const std::int64_t N = std::int64_t(in.nx) * in.ny * in.nz;
-    std::vector<double> coords(static_cast<std::size_t>(R) * 3), values(static_cast<std::size_t>(R));
-    std::vector<double> variances(static_cast<std::size_t>(std::max(0, in.nb_meas)), 0.0);
-    for (int i = 0; i < R; ++i) {
-        for (int c = 0; c < 3; ++c) coords[static_cast<std::size_t>(i + c * R)] = in.table[static_cast<std::size_t>(i * 5 + c)];
-        values[static_cast<std::size_t>(i)] = in.table[static_cast<std::size_t>(i * 5 + 3)];
-        if (i < in.nb_meas) variances[static_cast<std::size_t>(i)] = in.table[static_cast<std::size_t>(i * 5 + 4)];
-    }
+    const auto measurements = vostik_test::measurement_arrays(in.table, in.nb_meas);
     out.G.assign(static_cast<std::size_t>(N * std::max(in.nmc, 0)), -5.0);
     out.Y.assign(out.G.size(), -5.0);
     MinstdGenerator minstd;
@@ -57,7 +50,7 @@ RunResult run_fields(const RunInput& in) {
     m.console = [&](std::string_view t) { out.console.emplace_back(t); };
     m.run_log = [&](std::string_view t) { out.log.emplace_back(t); };
     FieldGenerator gen(minstd, m);
-    gen.GENERATE_FIELDS(1, in.nmc, vostik_test::run_parameters_of(in), {coords.data(), variances.data(), values.data()},
+    gen.GENERATE_FIELDS(1, in.nmc, vostik_test::run_parameters_of(in), measurements.inputs(),
                         static_cast<std::int32_t>(N), 0, out.G.data(), out.Y.data());
     return out;
 }

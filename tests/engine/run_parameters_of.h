@@ -1,6 +1,12 @@
 #pragma once
-// The run parameters of a test's run description: any record with the
-// fields nx .. alpha below, as the realization-loop tests keep them.
+// The run parameters and measurements of a test's run description: any
+// record with the fields nx .. alpha below, as the realization-loop tests
+// keep them.
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "engine/generate_fields.h"
 #include "engine/input_parameters.h"
 
 namespace vostik_test {
@@ -19,6 +25,30 @@ vostik::InputParameters run_parameters_of(const Run& in) {
     p.Y_SCHEME = in.y_scheme;
     p.alpha = in.alpha;
     return p;
+}
+
+// The measurement arrays of a test's rows, five values each (the
+// coordinates along y, x and z, the value, the error variance): R =
+// max(nb_meas, 1) rows as a run holds them.
+struct MeasurementArrays {
+    std::vector<double> coordinates, values, variances;
+    vostik::MeasurementInputs inputs() const {
+        return {coordinates.data(), variances.data(), values.data()};
+    }
+};
+
+inline MeasurementArrays measurement_arrays(const std::vector<double>& rows, int nb_meas) {
+    const auto R = static_cast<std::size_t>(std::max(nb_meas, 1));
+    MeasurementArrays m;
+    m.coordinates.resize(R * 3);
+    m.values.resize(R);
+    m.variances.assign(static_cast<std::size_t>(std::max(nb_meas, 0)), 0.0);
+    for (std::size_t i = 0; i < R; ++i) {
+        for (std::size_t c = 0; c < 3; ++c) m.coordinates[i + c * R] = rows[i * 5 + c];
+        m.values[i] = rows[i * 5 + 3];
+        if (i < m.variances.size()) m.variances[i] = rows[i * 5 + 4];
+    }
+    return m;
 }
 
 }  // namespace vostik_test

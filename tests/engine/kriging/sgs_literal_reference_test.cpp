@@ -368,15 +368,8 @@ struct Reference {
 // ---- the generator ------------------------------------------------------
 
 Fields run_generator(const Case& in) {
-    const int R = std::max(in.nb_meas, 1);
     const std::int64_t N = static_cast<std::int64_t>(in.nx) * in.ny * in.nz;
-    std::vector<double> coords(static_cast<std::size_t>(R) * 3), values(static_cast<std::size_t>(R));
-    std::vector<double> variances(static_cast<std::size_t>(std::max(0, in.nb_meas)), 0.0);
-    for (int i = 0; i < R; ++i) {
-        for (int c = 0; c < 3; ++c) coords[static_cast<std::size_t>(i + c * R)] = in.rows[static_cast<std::size_t>(i * 5 + c)];
-        values[static_cast<std::size_t>(i)] = in.rows[static_cast<std::size_t>(i * 5 + 3)];
-        if (i < in.nb_meas) variances[static_cast<std::size_t>(i)] = in.rows[static_cast<std::size_t>(i * 5 + 4)];
-    }
+    const auto measurements = vostik_test::measurement_arrays(in.rows, in.nb_meas);
     Fields out;
     out.G.assign(static_cast<std::size_t>(N * in.nmc), -5.0);
     out.Y.assign(out.G.size(), -5.0);
@@ -386,7 +379,7 @@ Fields run_generator(const Case& in) {
     quiet.console = [&out](std::string_view t) { out.singular += t == " kriging system is singular"; };
     quiet.run_log = [](std::string_view) {};
     FieldGenerator gen(minstd, quiet);
-    gen.GENERATE_FIELDS(1, in.nmc, vostik_test::run_parameters_of(in), {coords.data(), variances.data(), values.data()},
+    gen.GENERATE_FIELDS(1, in.nmc, vostik_test::run_parameters_of(in), measurements.inputs(),
                         static_cast<std::int32_t>(N), 0, out.G.data(), out.Y.data());
     return out;
 }
