@@ -54,6 +54,17 @@ struct GeneratorStates {
     ADDITIVE_GENERATOR_STATE additive;
 };
 
+// What a realization in flight leaves for its turn to put its lines out.
+struct RealizationSlot {
+    std::vector<BufferedLine> lines;
+    std::exception_ptr error;
+    bool finished = false;
+    GeneratorStates ended;  // where the realization left the generators
+    // Its cells drawn from the model's own distribution for want of a sound
+    // kriging solve.
+    KrigingFallbacks fallbacks;
+};
+
 }  // namespace
 
 double data_mean_of(std::int32_t NB_MEAS, const double* values) {
@@ -123,15 +134,12 @@ int FieldGenerator::realization_threads(std::int64_t K) {
     return static_cast<int>(std::clamp<std::int64_t>(K, 1, available));
 }
 
-std::int64_t FieldGenerator::window_bytes_per_realization(std::int32_t NB_MEAS) {
+std::int64_t FieldGenerator::bytes_per_realization_in_flight(std::int32_t NB_MEAS) {
     // The start and its perturbed values (with the allocator's own words),
-    // the console lines' vector, the error, the finished flag and the
-    // generators where the realization ended.
+    // and the slot.
     constexpr std::int64_t ALLOCATION_OVERHEAD = 32;
-    return static_cast<std::int64_t>(sizeof(RealizationStart)) +
-           8 * static_cast<std::int64_t>(std::max(NB_MEAS, 0)) + ALLOCATION_OVERHEAD +
-           static_cast<std::int64_t>(sizeof(std::vector<BufferedLine>) + sizeof(std::exception_ptr) + 1 +
-                                     sizeof(GeneratorStates));
+    return static_cast<std::int64_t>(sizeof(RealizationStart) + sizeof(RealizationSlot)) +
+           8 * static_cast<std::int64_t>(std::max(NB_MEAS, 0)) + ALLOCATION_OVERHEAD;
 }
 
 RunRecords build_run_records(const RealizationInputs& in) {
@@ -228,18 +236,11 @@ void FieldGenerator::GENERATE_FIELDS(std::int32_t first, std::int32_t last,
     // soon as every realization before it has put its lines out, before its
     // own lines; nothing goes out after a realization that failed. The
     // realizations in flight hold a slot each of a ring of
-    // REALIZATION_WINDOW; a realization starts only when its slot is free.
+    // REALIZATIONS_IN_FLIGHT; a realization starts only when its slot is
+    // free.
     const std::int64_t P = progress_step(K);
-    const std::int64_t ring = std::min(K, REALIZATION_WINDOW);
-    struct Slot {
-        std::vector<BufferedLine> lines;
-        std::exception_ptr error;
-        bool finished = false;
-        GeneratorStates ended;  // where the realization left the generators
-        // Its cells drawn from the model's own distribution for want of a
-        // sound kriging solve.
-        KrigingFallbacks fallbacks;
-    };
+    const std::int64_t ring = std::min(K, REALIZATIONS_IN_FLIGHT);
+    using Slot = RealizationSlot;
     std::vector<Slot> slots(static_cast<std::size_t>(ring));
     auto slot = [&](std::int64_t r) -> Slot& { return slots[static_cast<std::size_t>(r % ring)]; };
 

@@ -96,10 +96,11 @@ public:
     // progress_step-th realization.
     //
     // The realizations run side by side, one per prepared simulator, each
-    // from its own start (seed, perturbed measurements and generator states
-    // taken ahead in one pass, REALIZATION_WINDOW realizations at a time),
-    // with results, console lines and the generators' final states exactly
-    // those of realizations made one after the other. Throws SimulationStop
+    // from its own start (seed, perturbed measurements and generator states,
+    // taken from the streams in realization order, at most
+    // REALIZATIONS_IN_FLIGHT ahead of the first realization not yet put
+    // out), with results, console lines and the generators' final states
+    // exactly those of realizations made one after the other. Throws SimulationStop
     // for an unknown COV_TYPE or Y_SCHEME, after its console message.
     void GENERATE_FIELDS(std::int32_t first, std::int32_t last, const InputParameters& p,
                          const MeasurementInputs& measurements, std::int32_t N,
@@ -127,10 +128,10 @@ public:
 
     // Realizations whose starts and console lines are held at once: the
     // bookkeeping of a run does not grow with its number of realizations.
-    static constexpr std::int64_t REALIZATION_WINDOW = 1024;
-    // Bytes a realization in the window holds besides its console lines:
-    // its start (generator states and NB_MEAS perturbed values) and state.
-    static std::int64_t window_bytes_per_realization(std::int32_t NB_MEAS);
+    static constexpr std::int64_t REALIZATIONS_IN_FLIGHT = 1024;
+    // Bytes a realization in flight holds besides its console lines: its
+    // start (generator states and NB_MEAS perturbed values) and its slot.
+    static std::int64_t bytes_per_realization_in_flight(std::int32_t NB_MEAS);
 
 private:
     MinstdGenerator& minstd_;

@@ -97,9 +97,9 @@ RunMemory run_memory_needs(const InputParameters& p) {
         m.shared.push_back({what + (with_y ? " of G and Y for " : " of ") + cells_text,
                             8 * cells * per_cell * fields, true});
     }
-    const WideInteger in_flight = std::min<WideInteger>(k, FieldGenerator::REALIZATION_WINDOW);
+    const WideInteger in_flight = std::min<WideInteger>(k, FieldGenerator::REALIZATIONS_IN_FLIGHT);
     m.shared.push_back({"the starts of " + count_text(in_flight) + " realizations in flight",
-                        in_flight * FieldGenerator::window_bytes_per_realization(p.NB_MEAS), true});
+                        in_flight * FieldGenerator::bytes_per_realization_in_flight(p.NB_MEAS), true});
 
     const WideInteger entries = table_extent(p.NX, COVARIANCE_TABLE::MAX_HALF_X) *
                                 table_extent(p.NY, COVARIANCE_TABLE::MAX_HALF_YZ) *
