@@ -9,13 +9,18 @@
 //
 // The order of the run, and why (the code reads top to bottom in
 // engine_main.cpp): the floating-point mode and the CPU clock come first, so
-// that every value and the reported time start from the same point; both
-// inputs (inputdata.dat, then the measurement file) are read and checked,
-// and a run the memory cannot hold or whose output name is a directory is
-// refused, before any file is touched; only then are the previous run's
-// .out and .mat files deleted and the generator seeded; the realizations
-// are generated as a whole, written, then reduced to the statistics; the
-// end lines of the run log and the console come last.
+// that every value and the reported time start from the same point; the
+// folder is locked, so that no second run in it can mix its files with this
+// one's; both inputs (inputdata.dat, then the measurement file) are read and
+// checked, and a run the memory cannot hold even on one thread, whose output
+// name is a directory or whose folder takes no new files is refused, before
+// any file is touched; then the run log starts, every array and thread of
+// the run is taken (a run whose memory gives out still loses nothing), and
+// only then are the previous run's .out and .mat files deleted and the
+// generator seeded; the realizations are generated as a whole, written, then
+// reduced to the statistics; the end lines of the run log and the console
+// come last. A run that stops after the run log has started writes why into
+// it (fileio::RUN_PROGRAM, the interrupt handler).
 #include <cstdint>
 #include <memory>
 #include <string>
