@@ -36,7 +36,7 @@ void add_plot_buttons() {
 
 void PLOT2D() {
     if (!MYDATA::GENERATOR_HAS_RUN) {
-        kit::dwgmsg(plots_wait_message());
+        show_plots_wait_message();
         return;
     }
     const std::int32_t nx = MYGLOB::NX, ny = MYGLOB::NY, nz = MYGLOB::NZ;

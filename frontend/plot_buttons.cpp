@@ -60,7 +60,7 @@ void CHANGE_COVPLOT() {
 
 void COVARIANCE() {
     if (!MYDATA::GENERATOR_HAS_RUN) {
-        kit::dwgmsg(plots_wait_message());
+        show_plots_wait_message();
         return;
     }
 
