@@ -431,6 +431,44 @@ TEST(GuiProjects, RealGeneratorRunShowsItsProgressAndEndsWithCountAndTime) {
     EXPECT_EQ(read_file(w.dir / "G_Fields.out").size(), 104u + 30u * 1600u * 52u);
 }
 
+TEST(GuiProjects, PlotsRefuseTheRealizationsOfAnotherProject) {
+    if (!fs::exists(ENGINE)) GTEST_SKIP() << "no " << ENGINE;
+    Work w;
+    fs::create_symlink(ENGINE, w.dir / "bin" / "vostik_engine");
+    fs::copy_file(fs::path(VOSTIK_SOURCE_DIR) / "examples" / "basic" / "logconductivity.dat",
+                  w.dir / "logconductivity.dat");
+    // Project A (sill 5) on a 20 x 20 grid, run; project B, the same with a
+    // sill of 22, reopened and run; A reopened: the realizations on disk are
+    // B's.
+    FirstForm f;
+    ProgramRun r = w.run("menu Project/New project\nanswer a\nanswer 1\ntype " + std::to_string(f.NX) +
+                         " 20\ntype " + std::to_string(f.NY) + " 20\ntype " + std::to_string(f.SILL) +
+                         " 5\npress Vostik\nanswer 3\nanswer ok\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    std::string b = read_file(w.dir / "a.proj");
+    const std::size_t sill = b.find("\r\n     5.000     0.001     0.000\r\n");
+    ASSERT_NE(sill, std::string::npos) << b;
+    b.replace(sill, 12, "\r\n    22.000");
+    write_file(w.dir / "b.proj", b);
+    r = w.run("menu Project/Existing project\nanswer b.proj\npress Vostik\nanswer 3\nanswer ok\n"
+              "menu Project/Existing project\nanswer a.proj\n"
+              "press VarioG\nanswer ok\npress 2D Map\nanswer ok\npress Paraview\nanswer ok\n"
+              "echo A again\npress Vostik\nanswer 3\nanswer ok\npress VarioG\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    const std::string refusal =
+        "dialog warning \"The realizations on disk were generated for other parameters; run the generator for this "
+        "project.\nG_Fields.out holds the run of inputdata.dat, which differs from this project in:\n"
+        "  Sill: 22.000 on disk, 5.000 in this project\n";
+    for (const char* what : {"No variogram computed.", "No map drawn.", "K_Dis.vtk not written."})
+        EXPECT_TRUE(contains(r.log, refusal + what + "\" -> ok")) << what << "\n" << r.log;
+    EXPECT_FALSE(fs::exists(w.dir / "K_Dis.vtk"));
+    // Run for A, its own realizations plot.
+    const std::string again = r.log.substr(r.log.find("echo A again"));
+    EXPECT_FALSE(contains(again, "dialog warning")) << again;
+    EXPECT_TRUE(fs::exists(w.dir / "a.Exp_Vg"));
+    EXPECT_TRUE(contains(r.out, " end routine Plot2D T F\n")) << r.out;
+}
+
 TEST(GuiProjects, RealGeneratorFailureIsQuotedWithoutItsRoutineTable) {
     if (!fs::exists(ENGINE)) GTEST_SKIP() << "no " << ENGINE;
     Work w;
