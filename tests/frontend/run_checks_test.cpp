@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "engine/validate_input.h"
 #include "frontend/project.h"
 
 using namespace vostik;
@@ -279,9 +280,6 @@ TEST(RunCount, TheGeneratorsRuleOnTheCount) {
         {1, {1, 1, 0, 1}, "Number of MC runs is 1: the sample covariance needs at least 2 realizations (the output "
                           "options ask for its file)."},
         {1, {1, 0, 0, 1}, nullptr},
-        {1073741824, {1, 0, 1, 1}, nullptr},
-        {1073741825, {0, 0, 0, 1}, "Number of MC runs is 1073741825: at most 1073741824 (2^30) realizations are "
-                                   "allowed, one distinct seed each."},
     };
     for (const auto& c : cases) {
         ProjectParameters p = project_of(1);
@@ -295,6 +293,23 @@ TEST(RunCount, TheGeneratorsRuleOnTheCount) {
             EXPECT_EQ(r.value_text, std::to_string(c.nmc));
         }
     }
+    // The generator's bound, whatever it is today: its requirement, in the
+    // words of the count.
+    ProjectParameters p = project_of(1);
+    ASSERT_TRUE(check_form(default_form(1), p).passed);
+    p.NMC = static_cast<std::int32_t>(MAX_REALIZATIONS);
+    EXPECT_TRUE(check_run_count(p).passed);
+    p.NMC = static_cast<std::int32_t>(MAX_REALIZATIONS + 1);
+    InputParameters in;
+    in.NX = in.NY = in.NZ = 1;
+    in.NMC = p.NMC;
+    std::string requirement;
+    for (const InputProblem& problem : input_problems(in))
+        if (problem.parameter == "NMC") requirement = problem.requirement;
+    ASSERT_FALSE(requirement.empty());
+    const RunCheck r = check_run_count(p);
+    EXPECT_FALSE(r.passed);
+    EXPECT_EQ(r.message, "Number of MC runs is " + std::to_string(p.NMC) + ": " + requirement + ".");
 }
 
 TEST(RunChecks, ValuesNoFieldSetsAreSentBackToTheProjectFile) {
