@@ -490,11 +490,16 @@ TEST(GuiProjects, RealGeneratorFailureIsQuotedWithoutItsRoutineTable) {
               "press VarioG\nanswer ok\npress 2D Map\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     // The console gets all the generator says, its table of routines too ...
-    const std::string error = "forrtl: severe (29): file not found, unit 10, file logconductivity.dat";
-    EXPECT_TRUE(contains(r.err, error)) << r.err;
-    EXPECT_TRUE(contains(r.err, "Image              PC")) << r.err;
-    // ... the box its error line alone, as a warning.
-    const std::string failure = "The generator vostik_engine failed with exit status 29:\n" + error;
+    const std::string error = "forrtl: severe (29): file not found, unit 10, file logconductivity.dat\n";
+    const std::string table = "Image              PC                Routine            Line        Source\n";
+    const std::size_t at = r.err.find(error), table_at = r.err.find(table);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    ASSERT_NE(table_at, std::string::npos) << r.err;
+    ASSERT_LT(at, table_at) << r.err;
+    // ... the box its error lines alone, as a warning.
+    std::string lines = r.err.substr(at, table_at - at);
+    lines.pop_back();
+    const std::string failure = "The generator vostik_engine failed with exit status 29:\n" + lines;
     EXPECT_TRUE(contains(r.log, "dialog warning \"" + failure + "\" -> ok")) << r.log;
     EXPECT_FALSE(contains(r.log, "Image              PC")) << r.log;
     // The plot buttons say that the last run failed, and why.
