@@ -24,7 +24,7 @@ void print_console_lines(const std::vector<ConsoleLine>& lines) {
 void print_console_text(const std::string& text) { fileio::FREE_FORMAT_LINE().text(text); }
 
 void report_refusal(const RunCheck& refusal) {
-    kit::dwgmsg(refusal.message);
+    kit::show_warning(refusal.message);
     auto line = fileio::FREE_FORMAT_LINE();
     line.text(refusal.console_text);
     if (refusal.real_valued) {

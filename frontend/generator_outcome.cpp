@@ -1,6 +1,8 @@
 // What the plot buttons say while the last generator run left nothing to plot.
 #include "frontend/generator_outcome.h"
 
+#include "frontend/kit/widgets.h"
+
 namespace vostik {
 
 namespace {
@@ -16,6 +18,13 @@ std::string plots_wait_message() {
     return "The last run of the generator failed, so there are no fields to plot. "
            "Correct the project and run the generator again.\n" +
            last_failure;
+}
+
+void show_plots_wait_message() {
+    if (last_failure.empty())
+        kit::dwgmsg(plots_wait_message());
+    else
+        kit::show_warning(plots_wait_message());
 }
 
 }  // namespace vostik

@@ -14,4 +14,8 @@ void record_generator_outcome(const std::string& failure);
 // the last run failed, and why.
 std::string plots_wait_message();
 
+// Shows plots_wait_message(): "Run generator first !!" as a message, a failed
+// last run as a warning.
+void show_plots_wait_message();
+
 }  // namespace vostik

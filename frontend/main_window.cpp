@@ -43,39 +43,51 @@ namespace {
 constexpr const char* OPENER = "xdg-open";
 }  // namespace
 
-void open_help_document(const char* document) {
+void open_help_document(const char* document, const char* kind) {
     const QString name = QString::fromUtf8(document);
     const QFileInfo file(QDir::current(), name);
     if (!file.isFile()) {
-        kit::dwgmsg(QStringLiteral("The help document %1 is not in the working directory %2.")
-                        .arg(name, QDir::currentPath())
-                        .toStdString());
+        kit::show_warning(QStringLiteral("The help document %1 is not in the working directory %2.")
+                              .arg(name, QDir::currentPath())
+                              .toStdString());
         return;
     }
+    const QString path = file.absoluteFilePath();
     // Program and document as separate arguments: no command line is built
     // and no shell sees the name.
     QProcess opener;
     opener.setProcessChannelMode(QProcess::ForwardedChannels);
-    opener.start(QString::fromLatin1(OPENER), QStringList{file.absoluteFilePath()});
+    opener.start(QString::fromLatin1(OPENER), QStringList{path});
     if (!opener.waitForStarted(-1)) {
-        kit::dwgmsg(QStringLiteral("Cannot open %1: the program %2 could not be started (%3).")
-                        .arg(name, QString::fromLatin1(OPENER), opener.errorString())
-                        .toStdString());
+        kit::show_warning(QStringLiteral("%1 could not be shown: the desktop's opener %2 could not be started "
+                                         "(%3), so no viewer is set up to open it. Open the file with a %4 of "
+                                         "your choice.")
+                              .arg(path, QString::fromLatin1(OPENER), opener.errorString(), QString::fromUtf8(kind))
+                              .toStdString());
         return;
     }
     opener.waitForFinished(-1);
     if (opener.exitStatus() != QProcess::NormalExit || opener.exitCode() != 0) {
-        kit::dwgmsg(QStringLiteral("Cannot open %1: %2 ended with status %3.")
-                        .arg(name, QString::fromLatin1(OPENER))
-                        .arg(opener.exitStatus() == QProcess::NormalExit ? opener.exitCode() : -1)
-                        .toStdString());
+        const int status = opener.exitStatus() == QProcess::NormalExit ? opener.exitCode() : -1;
+        // xdg-open ends with 3 when no tool it needs is there and with 4 when
+        // the desktop has no program for the file: nothing is set up to show
+        // it. Other statuses are its own failures.
+        const QString why = status == 3 || status == 4
+                                ? QStringLiteral("no %1 is set up on this desktop to open it").arg(QString::fromUtf8(kind))
+                                : QStringLiteral("the desktop's opener failed");
+        kit::show_warning(QStringLiteral("%1 could not be shown: %2 (%3 ended with status %4). Open the file "
+                                         "with a %5 of your choice.")
+                              .arg(path, why, QString::fromLatin1(OPENER))
+                              .arg(status)
+                              .arg(QString::fromUtf8(kind))
+                              .toStdString());
     }
 }
 
-void HELP_INP() { open_help_document("Help_Input.txt"); }
+void HELP_INP() { open_help_document("Help_Input.txt", "text viewer"); }
 
 void HELP_OUT() {}
 
-void HELP_COV() { open_help_document("Variograms.pdf"); }
+void HELP_COV() { open_help_document("Variograms.pdf", "PDF viewer"); }
 
 }  // namespace vostik

@@ -17,7 +17,9 @@ void HELP_COV();  // "covariance": opens Variograms.pdf of the working directory
 // Opens `document` of the working directory with the desktop's opener
 // (xdg-open, started with an argument vector, no shell) and waits until the
 // opener returns. A missing document, or an opener that cannot be started or
-// fails, gets a message box; the front end goes on either way.
-void open_help_document(const char* document);
+// fails, gets a warning naming the file's full path and, when the desktop
+// has nothing to show it with, that no `kind` of program ("text viewer",
+// "PDF viewer") is set up; the front end goes on either way.
+void open_help_document(const char* document, const char* kind);
 
 }  // namespace vostik

@@ -1,6 +1,7 @@
 // The screen plot: the shaded map of realization MAP_COUNTER or the variogram
 // plot of the last computation, then the three plot buttons.
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "fileio/text_file.h"
@@ -10,7 +11,9 @@
 #include "frontend/map_layer.h"
 #include "frontend/plot_pages.h"
 #include "frontend/plot_routines.h"
+#include "frontend/project_routines.h"
 #include "frontend/read_g_fields.h"
+#include "frontend/run_on_disk.h"
 #include "frontend/shared_state.h"
 
 namespace vostik {
@@ -36,7 +39,7 @@ void add_plot_buttons() {
 
 void PLOT2D() {
     if (!MYDATA::GENERATOR_HAS_RUN) {
-        kit::dwgmsg(plots_wait_message());
+        show_plots_wait_message();
         return;
     }
     const std::int32_t nx = MYGLOB::NX, ny = MYGLOB::NY, nz = MYGLOB::NZ;
@@ -44,10 +47,19 @@ void PLOT2D() {
 
     MapLayer map;
     if (MYDATA::MAP_MODE) {
+        // The realizations on disk must be this project's.
+        if (const std::string other = run_on_disk_mismatch(project_from_shared()); !other.empty()) {
+            kit::show_warning(other + "\nNo map drawn.");
+            return;
+        }
         try {
             map = read_map_layer(nx, ny, nz, dx, dy, MYDATA::MAP_COUNTER);
         } catch (const GFieldsError& e) {
-            kit::dwgmsg(std::string(e.what()) + "\nNo map drawn.");
+            kit::show_warning(std::string(e.what()) + "\nNo map drawn.");
+            return;
+        } catch (const std::bad_alloc&) {
+            kit::show_warning("Not enough memory for the map of " + std::to_string(nx) + " x " + std::to_string(ny) +
+                              " cells: free some memory, or choose a smaller grid.\nNo map drawn.");
             return;
         }
         screen_levels(map);

@@ -2,6 +2,7 @@
 // "Next Map" beside a plot, and the variogram computation behind the two
 // variogram buttons. The map and the variogram buttons are twins: the first
 // shows realization 1, the next one realization after realization up to NMC.
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "frontend/plot_routines.h"
 #include "frontend/project_routines.h"
 #include "frontend/read_g_fields.h"
+#include "frontend/run_on_disk.h"
 #include "frontend/run_variogram.h"
 #include "frontend/shared_state.h"
 #include "frontend/variogram_files.h"
@@ -60,7 +62,13 @@ void CHANGE_COVPLOT() {
 
 void COVARIANCE() {
     if (!MYDATA::GENERATOR_HAS_RUN) {
-        kit::dwgmsg(plots_wait_message());
+        show_plots_wait_message();
+        return;
+    }
+
+    // The realizations on disk must be this project's.
+    if (const std::string other = run_on_disk_mismatch(project_from_shared()); !other.empty()) {
+        kit::show_warning(other + "\nNo variogram computed.");
         return;
     }
 
@@ -97,16 +105,22 @@ void COVARIANCE() {
     try {
         run = run_variogram(".", grid, model, MYDATA::VARIO_COUNTER, file_name, on_read, progress);
     } catch (const GFieldsError& e) {
-        kit::dwgmsg(std::string(e.what()) + "\nNo variogram computed.");
+        kit::show_warning(std::string(e.what()) + "\nNo variogram computed.");
         return;
     } catch (const std::invalid_argument& e) {
-        kit::dwgmsg(std::string("No variogram: ") + e.what() + ".");
+        kit::show_warning(std::string("No variogram: ") + e.what() + ".");
+        return;
+    } catch (const std::bad_alloc&) {
+        kit::show_warning("Not enough memory for the variogram of realization " +
+                          std::to_string(MYDATA::VARIO_COUNTER) + " of " + std::to_string(grid.NX) + " x " +
+                          std::to_string(grid.NY) + " x " + std::to_string(grid.NZ) +
+                          " cells: free some memory, or choose a smaller grid.\nNo variogram computed.");
         return;
     }
 
     MYDATA::VARIO_COMPUTED = true;
     print_console_text(EXP_VG_HEADER);
-    if (!run.write_error.empty()) kit::dwgmsg(run.write_error);
+    if (!run.write_error.empty()) kit::show_warning(run.write_error);
 
     const ExperimentalVariogramResult& e = run.experimental;
     MYDATA::NB_LAG = e.classes.NB_LAG;

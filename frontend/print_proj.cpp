@@ -1,6 +1,7 @@
 // "Print": figure files of the map of realization 1 (page 1) and of the last
 // variogram plot (page 2), as PDF, TIFF or PNG under the kit's numbered names.
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "frontend/kit/plot.h"
@@ -8,7 +9,9 @@
 #include "frontend/map_layer.h"
 #include "frontend/plot_pages.h"
 #include "frontend/plot_routines.h"
+#include "frontend/project_routines.h"
 #include "frontend/read_g_fields.h"
+#include "frontend/run_on_disk.h"
 #include "frontend/shared_state.h"
 
 namespace vostik {
@@ -27,11 +30,20 @@ void PRINT_PROJ() {
     const std::int32_t nx = MYGLOB::NX, ny = MYGLOB::NY, nz = MYGLOB::NZ;
     const float dx = MYGLOB::DX, dy = MYGLOB::DY;
 
+    // The realizations on disk must be this project's.
+    if (const std::string other = run_on_disk_mismatch(project_from_shared()); !other.empty()) {
+        kit::show_warning(other + "\nFigure not printed.");
+        return;
+    }
     MapLayer map;
     try {
         map = read_map_layer(nx, ny, nz, dx, dy, 1);
     } catch (const GFieldsError& e) {
-        kit::dwgmsg(std::string(e.what()) + "\nFigure not printed.");
+        kit::show_warning(std::string(e.what()) + "\nFigure not printed.");
+        return;
+    } catch (const std::bad_alloc&) {
+        kit::show_warning("Not enough memory for the map of " + std::to_string(nx) + " x " + std::to_string(ny) +
+                          " cells: free some memory, or choose a smaller grid.\nFigure not printed.");
         return;
     }
     print_levels(map);
@@ -50,9 +62,11 @@ void PRINT_PROJ() {
     const std::string map_file = kit::plot_file();
 
     if (!MYDATA::VARIO_COMPUTED) {
-        kit::dwgmsg(map_written ? "Variog. not printed"
-                                : "Map not printed: its figure file could not be written "
-                                  "(see the console). Variog. not printed");
+        if (map_written)
+            kit::dwgmsg("Variog. not printed");
+        else
+            kit::show_warning("Map not printed: its figure file could not be written (see the console). "
+                              "Variog. not printed");
         return;
     }
 
@@ -67,13 +81,13 @@ void PRINT_PROJ() {
     if (map_written && vario_written) {
         kit::dwgmsg("Figure printed");
     } else if (map_written) {
-        kit::dwgmsg("Figure not printed completely: the map went to " + map_file +
+        kit::show_warning("Figure not printed completely: the map went to " + map_file +
                     ", the variogram plot could not be written (see the console).");
     } else if (vario_written) {
-        kit::dwgmsg("Figure not printed completely: the map could not be written (see the "
-                    "console), the variogram plot went to " + kit::plot_file() + ".");
+        kit::show_warning("Figure not printed completely: the map could not be written (see the "
+                          "console), the variogram plot went to " + kit::plot_file() + ".");
     } else {
-        kit::dwgmsg("Figure not printed: its files could not be written (see the console).");
+        kit::show_warning("Figure not printed: its files could not be written (see the console).");
     }
 }
 

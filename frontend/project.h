@@ -8,6 +8,8 @@
 // their messages.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,42 @@ std::vector<ConsoleLine> PROJECT_SUMMARY(const ProjectParameters& p, bool for_ru
 std::string form_real_text(float value);
 std::string form_count_text(std::int32_t value);
 
+// The value fields of the form, in the order the run button reads them.
+enum class FormField {
+    XMAX, NX, YMAX, NY, ZMAX, NZ,
+    THETA_1, THETA_2, THETA_3,
+    SECOND_1, SECOND_2,            // sill (Cov(eps), Param A) and nugget
+    THIRD_1, THIRD_2, THIRD_3,     // the model's row
+    ALPHA,
+};
+inline constexpr std::size_t FORM_FIELD_COUNT = 15;
+
+// The name of `field` as the form of model `cov_type` shows it ("Xmax",
+// "Corr. length y", "Int. scale", "Param A", "Hurst", "Alpha value"); the
+// messages of the run button name fields by it.
+std::string form_field_label(FormField field, std::int32_t cov_type);
+
+// The form field that sets parameter `name` of the input file ("NX", "DX",
+// "SILL", "a2", "SHAPE_PARAM", "a1_lower", "theta_1", "alpha", ...) in a
+// project of model `cov_type`: the cell sizes are set through the domain
+// lengths, the Matern scale and the TPV upper cut are written as a1, a2 and
+// a3, SHAPE_PARAM is the Matern shape or twice the Hurst exponent. None for
+// the values no field sets (NMC, NB_MEAS, COV_TYPE, the options, and a1_lower
+// outside the TPV models).
+std::optional<FormField> form_field_of_parameter(const std::string& name, std::int32_t cov_type);
+
+// Whether `field` holds a count (Nx, Ny, Nz): a whole number.
+bool is_count_field(FormField field);
+
+// What the text of a value field holds, judged as a whole: one complete
+// number (blanks around it allowed), nothing at all, something that is not
+// one number ("abc", "4y5", "1e"), or a number beyond what the front end
+// computes with (single precision for a real, 32 bits for a count). A real is
+// a sign, digits with a point and an exponent (E or D), as the field's
+// reader takes it; a count is a sign and digits.
+enum class NumberText { NUMBER, EMPTY, NOT_A_NUMBER, TOO_LARGE };
+NumberText classify_number_text(const std::string& text, bool whole);
+
 // What one press of the run button reads from the newest form, in field order.
 struct FormValues {
     float XMAX = 0; std::int32_t NX = 0;
@@ -122,6 +160,10 @@ struct FormValues {
     float third[3] = {0, 0, 0};    // the model row: lengths, Matern or TPV values
     float alpha = 0;
     std::int32_t box = 1;          // 1 Gaussian, 2 Sub-Gaussian
+    // The texts of the fields as typed, by FormField. A field without text
+    // (the third of the Matern row, or a form given by its numbers alone)
+    // is judged by its number only.
+    std::array<std::optional<std::string>, FORM_FIELD_COUNT> text;
 };
 
 // ----------------------------------------------------------------------- run
@@ -138,18 +180,29 @@ struct RunCheck {
 };
 
 // Turns the form into the project's parameters and checks them, as the run
-// button does before anything is written: the grid (counts of at least 1, at
-// most 2^31 - 1 cells), the TPV cut-off lengths against the largest cell size
-// and the smallest domain length, the Hurst exponent (above 0, below 0.5 for
-// TPV exponential, below 1.0 for TPV Gaussian), alpha from 1.0 to 2.0, then
-// every value the input file will carry against its field. On success `p`
-// holds the new parameters (nugget raised to at least 0.001, Y_SCHEME from the
-// box, cell sizes computed); on failure `p` is unchanged.
+// button does before anything is written: every field's text is one complete
+// number (a whole number for the counts); the grid (counts of at least 1, at
+// most 2^31 - 1 cells, domain lengths above 0); the TPV cut-off lengths
+// against the largest cell size and the smallest domain length, the Hurst
+// exponent (above 0, below 0.5 for TPV exponential, below 1.0 for TPV
+// Gaussian); alpha from 1.0 to 2.0; a sill above 0; every value the input file
+// will carry against its field; and last the generator's own rule
+// (input_problems) on the input file these values make, read back as the
+// generator reads it, all but the number of realizations, which the run asks
+// for next (check_run_count). A refusal names the field by its label. On
+// success `p` holds the new parameters (nugget raised to at least 0.001,
+// Y_SCHEME from the box, cell sizes computed); on failure `p` is unchanged.
 RunCheck check_form(const FormValues& form, ProjectParameters& p);
 
 // The answer to "Number of MC runs:" as NMC: a whole number of at least 1
 // (blanks anywhere are ignored, so "1 2" is 12). Anything else is refused.
 RunCheck read_run_count(const std::string& answer, std::int32_t& nmc);
+
+// The generator's rule on the number of realizations of `p` (a project that
+// passed check_form, with the answered NMC): at least 2 when the output
+// options ask for a variance or covariance file, at most one per distinct
+// seed.
+RunCheck check_run_count(const ProjectParameters& p);
 
 // SHAPE_PARAM as the input file carries it: the Matern shape for model 5,
 // twice the Hurst exponent for the TPV models, 0 otherwise.
@@ -187,15 +240,43 @@ struct GeneratorResult {
 // it is there and executable, else the bare name, found on PATH when started.
 std::string generator_program();
 
+// What the caller hears while the generator runs: each line of its standard
+// output as it comes (without its line end), and, every 100 ms or so, that it
+// still runs (for a window to repaint itself). Both are optional.
+struct GeneratorWatch {
+    std::function<void(const std::string& line)> console_line;
+    std::function<void()> waiting;
+};
+
 // Starts `program` with no arguments in the working directory, with the
 // standard input and environment of this process and no shell, and waits for
 // it without time limit. Its standard output and error reach this process's
 // own as they come, and are kept in the result as well.
-GeneratorResult start_generator(const std::string& program);
+GeneratorResult start_generator(const std::string& program, const GeneratorWatch& watch = {});
 
 // The message a user sees for a generator run that did not succeed: what
-// happened and the generator's own error lines (its standard error, else the
-// last lines of its standard output).
+// happened and the generator's own error lines (its standard error without
+// the table of active routines that follows a run-time error; else the last
+// lines of its standard output).
 std::string generator_failure_message(const GeneratorResult& r);
+
+// Where a run of the generator stands: realizations done out of the total.
+struct GeneratorProgress {
+    std::int64_t done = 0, total = 0;
+};
+
+// Follows the generator's console: "Generating N random realizations" sets
+// the total (none done yet), "process P: field n. K out of N" the
+// realizations done. True when `line` was one of them.
+bool read_progress_line(const std::string& line, GeneratorProgress& progress);
+
+// A duration for a user: "0.4 s", "12.5 s", "2 min 05 s", "1 h 02 min 05 s";
+// without tenths (a clock that runs) "12 s".
+std::string elapsed_text(double seconds, bool tenths);
+
+// What the end of a successful run says: how many realizations were written,
+// to which file (by the realization output option: 1 G_Fields.out, 2
+// G_Fields_unfmt.out, else none), and how long the run took.
+std::string end_of_run_text(std::int32_t nmc, std::int32_t realization_option, double seconds);
 
 }  // namespace vostik

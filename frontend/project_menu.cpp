@@ -22,7 +22,7 @@ void NEW_PROJ() {
     const ProjectNameResult name = project_name_from_answer(MY_FILE);
     if (!name.accepted) {
         // The current project stays as it is.
-        kit::dwgmsg(name.message);
+        kit::show_warning(name.message);
         return;
     }
     print_console_text(" New file name:" + name.name);
@@ -46,7 +46,7 @@ void OLD_PROJ() {
 
     const ProjectNameResult name = project_name_from_path(MYFILE);
     if (!name.accepted) {
-        if (!name.message.empty()) kit::dwgmsg(name.message);
+        if (!name.message.empty()) kit::show_warning(name.message);
         return;
     }
     const std::string file = project_file_name(name.name);
@@ -59,7 +59,7 @@ void OLD_PROJ() {
     std::string error, detail;
     if (!read_project_file(file, p, error, detail)) {
         print_console_text(error);
-        kit::dwgmsg(detail.empty() ? error : error + "\n" + detail + ".");
+        kit::show_warning(detail.empty() ? error : error + "\n" + detail + ".");
         return;
     }
     set_shared_project_name(name.name);

@@ -1,8 +1,17 @@
 // The run button "Vostik": the form becomes the project, the project is
 // checked, written to the project file and to inputdata.dat, and the
-// generator runs on it.
-#include "fileio/failure.h"
-#include "fileio/open_file_table.h"
+// generator runs on it while the window shows how far it has come.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/input_parameters.h"
 #include "fileio/text_file.h"
 #include "frontend/generator_outcome.h"
 #include "frontend/kit/widgets.h"
@@ -17,8 +26,6 @@ namespace {
 // Longer than any whole number, so an answer is never cut.
 std::string NMC_ANSWER(80, ' ');
 
-constexpr int INPUT_UNIT = 20;
-
 // The index among input_file_lines of the line holding Y_SCHEME and alpha;
 // the two values are echoed on the console just before it is written.
 constexpr std::size_t Y_SCHEME_LINE = 27;
@@ -26,6 +33,9 @@ constexpr std::size_t Y_SCHEME_LINE = 27;
 FormValues read_form(std::int32_t cov_type) {
     const MYDATA::FormIds& ids = MYDATA::FORM_IDS;
     FormValues f;
+    const auto text = [&f](FormField field, int id) {
+        f.text[static_cast<std::size_t>(field)] = kit::field_text(id);
+    };
     f.XMAX = kit::gwgflt(ids.XMAX);
     f.NX = kit::gwgint(ids.NX);
     f.YMAX = kit::gwgflt(ids.YMAX);
@@ -43,19 +53,90 @@ FormValues read_form(std::int32_t cov_type) {
     if (cov_type != 5) f.third[2] = kit::gwgflt(ids.THIRD[2]);
     f.alpha = kit::gwgflt(ids.ALPHA);
     f.box = kit::gwgbox(ids.Y_BOX);
+
+    text(FormField::XMAX, ids.XMAX);
+    text(FormField::NX, ids.NX);
+    text(FormField::YMAX, ids.YMAX);
+    text(FormField::NY, ids.NY);
+    text(FormField::ZMAX, ids.ZMAX);
+    text(FormField::NZ, ids.NZ);
+    text(FormField::THETA_1, ids.ANGLES[0]);
+    text(FormField::THETA_2, ids.ANGLES[1]);
+    text(FormField::THETA_3, ids.ANGLES[2]);
+    text(FormField::SECOND_1, ids.SECOND[0]);
+    text(FormField::SECOND_2, ids.SECOND[1]);
+    text(FormField::THIRD_1, ids.THIRD[0]);
+    text(FormField::THIRD_2, ids.THIRD[1]);
+    if (cov_type != 5) text(FormField::THIRD_3, ids.THIRD[2]);
+    text(FormField::ALPHA, ids.ALPHA);
     return f;
 }
 
-// Writes the 32 lines of `p` with a seed from the clock to `file_name`.
-void write_input_file(const std::string& file_name, ProjectParameters& p) {
+// Writes the 32 lines of `p` with a seed from the clock to `file_name`, each
+// ended by CR LF, replacing what the file held. Empty on success, else the
+// system's reason.
+std::string write_input_file(const std::string& file_name, ProjectParameters& p) {
     p.seed = CLOCK_SEED();
     const std::vector<std::string> lines = input_file_lines(p, p.seed);
-    fileio::TextFile& f = fileio::OPEN_TEXT_FILE(INPUT_UNIT, file_name);
+    std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i == Y_SCHEME_LINE) fileio::FREE_FORMAT_LINE().integer(p.Y_SCHEME).real(p.alpha);
-        fileio::WRITE_TEXT(f).TEXT_FIELD(lines[i]);
+        text += lines[i] + "\r\n";
     }
-    fileio::CLOSE_FILE(INPUT_UNIT);
+    const int fd = ::open(file_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return std::strerror(errno);
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t k = ::write(fd, data, left);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            const std::string reason = std::strerror(errno);
+            ::close(fd);
+            return reason;
+        }
+        data += k;
+        left -= static_cast<std::size_t>(k);
+    }
+    if (::close(fd) != 0 && errno != EINTR) return std::strerror(errno);
+    return std::string();
+}
+
+std::string working_folder() {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    return ec ? std::string(".") : here.string();
+}
+
+// The run's status on the main form, under the parameter panel: a line that
+// says what the generator does and how long it has run, and a progress bar.
+// Made at the first run of a form and kept for its later runs (a new form
+// covers it and gets its own).
+struct RunPanel {
+    int form = -1;  // the button column of the form it belongs to
+    int status = 0, bar = 0;
+};
+
+RunPanel& run_panel() {
+    static RunPanel panel;
+    const MYDATA::WindowIds& win = MYDATA::WINDOW_IDS;
+    if (panel.form != win.BUTTON_COLUMN) {
+        panel.form = win.BUTTON_COLUMN;
+        kit::swgwin(10, 612, 440, 55);
+        const int box = kit::wgbas(win.PANEL_PARENT, "VERT");
+        panel.status = kit::wglab(box, " ");
+        kit::swgclr(0.0f, 0.0f, 1.0f, "PBAR");
+        panel.bar = kit::wgpbar(box, 0.0f, 1.0f, 0.01f);
+    }
+    return panel;
+}
+
+// What the status line says while the generator runs.
+std::string running_text(const GeneratorProgress& progress, double seconds) {
+    const std::string time = " (" + elapsed_text(seconds, false) + ")";
+    if (progress.total <= 0) return "Generator started" + time;
+    if (progress.done == 0) return "Generating " + std::to_string(progress.total) + " realizations" + time;
+    return "Field " + std::to_string(progress.done) + " out of " + std::to_string(progress.total) + time;
 }
 
 }  // namespace
@@ -73,7 +154,8 @@ void RUN_QZ() {
     print_console_lines(PROJECT_SUMMARY(p, true));
 
     kit::dwgtxt("Number of MC runs:", NMC_ANSWER);
-    const RunCheck count = read_run_count(NMC_ANSWER, p.NMC);
+    RunCheck count = read_run_count(NMC_ANSWER, p.NMC);
+    if (count.passed) count = check_run_count(p);
     if (!count.passed) {
         report_refusal(count);
         return;
@@ -82,34 +164,72 @@ void RUN_QZ() {
     set_written_lengths(p);
     project_to_shared(p);
     const std::string project_file = project_file_name(shared_project_name());
-    std::string writing = project_file;
-    try {
-        print_console_text(" ... Saved to:" + project_file);
-        write_input_file(project_file, p);
-        writing = "inputdata.dat";
-        write_input_file(writing, p);
-    } catch (const fileio::RunTimeError& e) {
-        fileio::CLOSE_FILE(INPUT_UNIT);
+    print_console_text(" ... Saved to:" + project_file);
+    std::string reason = write_input_file(project_file, p);
+    if (!reason.empty()) {
         MYGLOB::seed = p.seed;
-        print_console_text(e.what());
-        kit::dwgmsg("Cannot write " + writing + ": " + e.what() + "; the generator was not started");
+        print_console_text(" ... Nothing saved: " + project_file + " could not be written (" + reason + ")");
+        kit::show_warning("Cannot write " + project_file + " in the folder " + working_folder() + ": " + reason +
+                          ". Nothing was saved and the generator was not started.");
         return;
     }
+    reason = write_input_file(INPUT_FILE_NAME, p);
     MYGLOB::seed = p.seed;
+    if (!reason.empty()) {
+        print_console_text(std::string(" ... ") + INPUT_FILE_NAME + " not written (" + reason + ")");
+        kit::show_warning("The project was saved to " + project_file + ", but " + INPUT_FILE_NAME +
+                          " cannot be written in the folder " + working_folder() + ": " + reason +
+                          ". The generator was not started.");
+        return;
+    }
 
+    // The run: modal, as every routine of the window, but the window stays
+    // painted and shows how far the generator has come.
     print_console_text(" Call generator ...");
-    const GeneratorResult run = start_generator(generator_program());
+    RunPanel& panel = run_panel();
+    GeneratorProgress progress;
+    const auto start = std::chrono::steady_clock::now();
+    const auto seconds = [&start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const auto show = [&] {
+        kit::set_widget_text(panel.status, running_text(progress, seconds()));
+        const double fraction =
+            progress.total > 0 ? static_cast<double>(progress.done) / static_cast<double>(progress.total) : 0.0;
+        kit::swgval(panel.bar, static_cast<float>(fraction));
+    };
+    GeneratorResult run;
+    double took = 0.0;
+    {
+        kit::BusyWindow busy;
+        show();
+        busy.keep_painted();
+        GeneratorWatch watch;
+        watch.console_line = [&](const std::string& line) {
+            if (read_progress_line(line, progress)) show();
+        };
+        watch.waiting = [&] {
+            kit::set_widget_text(panel.status, running_text(progress, seconds()));
+            busy.keep_painted();
+        };
+        run = start_generator(generator_program(), watch);
+        took = seconds();
+    }
     print_console_text(" End generator ...");
     if (run.succeeded()) {
+        const std::string done = end_of_run_text(p.NMC, p.OUTPUT_OPTIONS[3], took);
+        kit::set_widget_text(panel.status, done);
+        kit::swgval(panel.bar, 1.0f);
         record_generator_outcome("");
-        kit::dwgmsg("End of field generation !");
+        kit::dwgmsg("End of field generation !\n" + done);
         MYDATA::GENERATOR_HAS_RUN = true;
     } else {
         // Its output files are missing or stale: the plots must not read them.
         MYDATA::GENERATOR_HAS_RUN = false;
+        kit::set_widget_text(panel.status, "The generator failed after " + elapsed_text(took, true));
         const std::string failure = generator_failure_message(run);
         record_generator_outcome(failure);
-        kit::dwgmsg(failure);
+        kit::show_warning(failure);
     }
 }
 

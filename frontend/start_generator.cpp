@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "frontend/project.h"
@@ -47,21 +48,45 @@ void keep(std::string& kept, const char* data, std::size_t n) {
     if (kept.size() > 2 * KEPT_OUTPUT) kept.erase(0, kept.size() - KEPT_OUTPUT);
 }
 
+// Hands the complete lines of `pending` to `watch`, keeping a last line
+// that is not complete yet; `all` hands that one on too.
+void hand_lines(std::string& pending, const GeneratorWatch& watch, bool all) {
+    std::size_t start = 0;
+    for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n', start)) {
+        std::string line = pending.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (watch.console_line) watch.console_line(line);
+        start = end + 1;
+    }
+    pending.erase(0, start);
+    if (all && !pending.empty()) {
+        if (watch.console_line) watch.console_line(pending);
+        pending.clear();
+    }
+}
+
+// How often a watch hears from a generator that says nothing.
+constexpr int WAIT_MILLISECONDS = 100;
+
 // Reads both pipes until the child has closed them, passing each piece on to
-// this process's stream of the same kind.
-void pass_through(int out_fd, int err_fd, GeneratorResult& r) {
+// this process's stream of the same kind, and the console lines to `watch`.
+void pass_through(int out_fd, int err_fd, GeneratorResult& r, const GeneratorWatch& watch) {
     struct Stream {
         int fd, to;
         std::string* kept;
     } streams[2] = {{out_fd, STDOUT_FILENO, &r.console_output}, {err_fd, STDERR_FILENO, &r.error_output}};
     char buffer[4096];
+    std::string pending;  // console output not yet handed on as a line
+    const int timeout = watch.waiting ? WAIT_MILLISECONDS : -1;
     for (;;) {
         pollfd fds[2];
         nfds_t n = 0;
         for (const Stream& s : streams)
             if (s.fd >= 0) fds[n++] = pollfd{s.fd, POLLIN, 0};
         if (n == 0) break;
-        if (::poll(fds, n, -1) < 0) {
+        const int ready = ::poll(fds, n, timeout);
+        if (watch.waiting) watch.waiting();
+        if (ready < 0) {
             if (errno == EINTR) continue;
             break;
         }
@@ -77,8 +102,13 @@ void pass_through(int out_fd, int err_fd, GeneratorResult& r) {
             }
             write_all(s.to, buffer, static_cast<std::size_t>(k));
             keep(*s.kept, buffer, static_cast<std::size_t>(k));
+            if (s.to == STDOUT_FILENO) {
+                pending.append(buffer, static_cast<std::size_t>(k));
+                hand_lines(pending, watch, false);
+            }
         }
     }
+    hand_lines(pending, watch, true);
     for (const Stream& s : streams)
         if (s.fd >= 0) ::close(s.fd);
     if (r.console_output.size() > KEPT_OUTPUT) r.console_output.erase(0, r.console_output.size() - KEPT_OUTPUT);
@@ -97,10 +127,37 @@ std::vector<std::string> non_blank_lines(const std::string& text) {
     return lines;
 }
 
+// The header of the table of active routines that follows a run-time error
+// on standard error: the table helps whoever debugs the generator, not the
+// user, so a message quotes only the error lines above it.
+constexpr std::string_view TRACEBACK_HEADER = "Image              PC                Routine            Line        Source";
+
+// The lines of `text` before the routine table, with the table left out (up
+// to the next line that is not one of its rows, i.e. after a blank line).
+std::string without_traceback(const std::string& text) {
+    std::string kept;
+    bool in_table = false;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::string bare = line;
+        if (!bare.empty() && bare.back() == '\r') bare.pop_back();
+        if (bare.rfind(TRACEBACK_HEADER, 0) == 0) {
+            in_table = true;
+            continue;
+        }
+        if (in_table) {
+            if (bare.find_first_not_of(" \t") != std::string::npos) continue;
+            in_table = false;
+        }
+        kept += line + "\n";
+    }
+    return kept;
+}
+
 // The generator's own reason: its error lines, else the end of its console
 // lines; the last few of them.
 std::string reason_lines(const GeneratorResult& r) {
-    std::vector<std::string> lines = non_blank_lines(r.error_output);
+    std::vector<std::string> lines = non_blank_lines(without_traceback(r.error_output));
     if (lines.empty()) lines = non_blank_lines(r.console_output);
     std::string text;
     const std::size_t from = lines.size() > QUOTED_LINES ? lines.size() - QUOTED_LINES : 0;
@@ -124,7 +181,7 @@ std::string generator_program() {
     return "vostik_engine";  // looked up on PATH when started
 }
 
-GeneratorResult start_generator(const std::string& program) {
+GeneratorResult start_generator(const std::string& program, const GeneratorWatch& watch) {
     GeneratorResult r;
     r.program = program;
     std::string arg0 = program;
@@ -163,7 +220,7 @@ GeneratorResult start_generator(const std::string& program) {
         return r;
     }
     r.started = true;
-    pass_through(out_pipe[0], err_pipe[0], r);
+    pass_through(out_pipe[0], err_pipe[0], r, watch);
     int status = 0;
     pid_t w;
     do {

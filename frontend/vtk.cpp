@@ -2,13 +2,16 @@
 // button that asks for it.
 #include "frontend/vtk.h"
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
 #include "frontend/field_text.h"
 #include "frontend/kit/widgets.h"
 #include "frontend/plot_routines.h"
+#include "frontend/project_routines.h"
 #include "frontend/read_g_fields.h"
+#include "frontend/run_on_disk.h"
 #include "frontend/shared_state.h"
 #include "frontend/variogram_files.h"
 
@@ -70,13 +73,23 @@ void VTK(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy, 
 }
 
 void RUN_PARA() {
+    // The realizations on disk must be this project's.
+    if (const std::string other = run_on_disk_mismatch(project_from_shared()); !other.empty()) {
+        kit::show_warning(other + "\nK_Dis.vtk not written.");
+        return;
+    }
     try {
         VTK(MYGLOB::NX, MYGLOB::NY, MYGLOB::NZ, MYGLOB::DX, MYGLOB::DY, MYGLOB::DZ);
     } catch (const GFieldsError& e) {
-        kit::dwgmsg(std::string(e.what()) + "\nK_Dis.vtk not written.");
+        kit::show_warning(std::string(e.what()) + "\nK_Dis.vtk not written.");
         return;
     } catch (const std::runtime_error& e) {
-        kit::dwgmsg(e.what());
+        kit::show_warning(e.what());
+        return;
+    } catch (const std::bad_alloc&) {
+        kit::show_warning("Not enough memory for the VTK file of " + std::to_string(MYGLOB::NX) + " x " +
+                          std::to_string(MYGLOB::NY) + " x " + std::to_string(MYGLOB::NZ) +
+                          " cells: free some memory, or choose a smaller grid.\nK_Dis.vtk not written.");
         return;
     }
     kit::dwgmsg("Paraview file K_Dis.vtk saved !");

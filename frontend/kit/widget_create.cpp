@@ -1,5 +1,5 @@
 // Widgets on the main form: wgbas, wglab, wgtxt, wgbox, wgpbut, wgquit,
-// wgpop, wgapp, wgpbar, swgval and wgdraw.
+// wgpop, wgapp, wgpbar, swgval, set_widget_text and wgdraw.
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,6 +169,22 @@ void swgval(int id, float value) {
     bar->setValue(static_cast<int>(std::lround(fraction * PBAR_STEPS)));
     // Callbacks hold the event loop, so the bar is painted at once.
     bar->repaint();
+}
+
+void set_widget_text(int id, const std::string& text) {
+    WidgetEntry* entry = widget_detail::find_widget(id, "set_widget_text", {WidgetKind::Label, WidgetKind::Text});
+    if (!entry) return;
+    const QString shown = widget_detail::cut_trailing_blanks(text);
+    QString before;
+    if (auto* label = qobject_cast<QLabel*>(entry->widget.data())) {
+        before = label->text();
+        label->setText(shown);
+    } else if (auto* field = qobject_cast<QLineEdit*>(entry->widget.data())) {
+        before = field->text();
+        field->setText(shown);
+        field->setCursorPosition(0);
+    }
+    if (before != shown) widget_detail::script::log(QStringLiteral("text %1 \"%2\"").arg(id).arg(shown));
 }
 
 int wgdraw(int parent) {

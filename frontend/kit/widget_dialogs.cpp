@@ -1,4 +1,4 @@
-// Modal dialogs: dwgmsg, dwglis, dwgtxt and dwgfil. Cancel, or closing a
+// Modal dialogs: dwgmsg (and show_warning), dwglis, dwgtxt and dwgfil. Cancel, or closing a
 // dialog, hands back what the dialog was opened with. In scripted mode the
 // answer comes from the script and every dialog is logged.
 #include <QApplication>
@@ -47,19 +47,28 @@ void scripted_text_answer(const QString& what, std::string& text) {
 
 }  // namespace
 
-void dwgmsg(const std::string& text) {
+namespace {
+
+// A modal message box with `icon`; `kind` names it in the scripted log.
+void message_box(const std::string& text, QMessageBox::Icon icon, const char* kind) {
     const QString message = widget_detail::cut_trailing_blanks(text);
     if (widget_detail::script::active()) {
-        const QString what = QStringLiteral("dialog message %1").arg(quoted(message));
+        const QString what = QStringLiteral("dialog %1 %2").arg(QLatin1String(kind), quoted(message));
         const auto answer = widget_detail::script::take_answer(what);
         widget_detail::script::log(what + (answer ? QStringLiteral(" -> ok") : QStringLiteral(" -> cancel")));
         return;
     }
     widget_detail::application();
-    QMessageBox box(QMessageBox::Information, dialog_title(), message, QMessageBox::Ok, dialog_parent());
+    QMessageBox box(icon, dialog_title(), message, QMessageBox::Ok, dialog_parent());
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
+
+}  // namespace
+
+void dwgmsg(const std::string& text) { message_box(text, QMessageBox::Information, "message"); }
+
+void show_warning(const std::string& text) { message_box(text, QMessageBox::Warning, "warning"); }
 
 void dwglis(const std::string& title, const std::string& list, int& selection) {
     const QString heading = widget_detail::cut_trailing_blanks(title);

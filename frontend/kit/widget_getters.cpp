@@ -1,4 +1,4 @@
-// Getters of widget values: gwgflt, gwgint and gwgbox.
+// Getters of widget values: gwgflt, gwgint, gwgbox and field_text.
 #include <QLineEdit>
 #include <cfloat>
 #include <cmath>
@@ -47,6 +47,8 @@ int gwgint(int id) {
     }
     return static_cast<int>(*value);
 }
+
+std::string field_text(int id) { return field_text(id, "field_text").toStdString(); }
 
 int gwgbox(int id) {
     widget_detail::WidgetEntry* entry = widget_detail::find_widget(id, "gwgbox", {WidgetKind::Box});

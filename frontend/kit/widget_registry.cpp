@@ -16,6 +16,7 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "frontend/kit/draw_surface.h"
 #include "frontend/kit/widget_classes.h"
@@ -69,7 +70,7 @@ QApplication& application() {
 
 void kit_error(const QString& text) {
     std::fprintf(stderr, "vostik kit: %s\n", text.toLocal8Bit().constData());
-    dwgmsg(text.toStdString());
+    show_warning(text.toStdString());
 }
 
 WidgetEntry* find_widget(int id, const char* call, std::initializer_list<WidgetKind> kinds) {
@@ -116,6 +117,13 @@ void run_callback(int id) {
         s.in_callback = true;
         try {
             routine();
+        } catch (const std::bad_alloc&) {
+            // The routine asked for more memory than there is: it stops
+            // where it stood and the window stays. Routines that know what
+            // they asked for say so themselves; this is the last resort.
+            std::fprintf(stderr, "vostik_gui: not enough memory\n");
+            show_warning("Not enough memory for this action: it was stopped before its end. "
+                         "Free some memory (close other programs) and try again.");
         } catch (const std::exception& error) {
             std::fprintf(stderr, "vostik_gui: %s\n", error.what());
             script::log(QStringLiteral("error %1").arg(QString::fromLocal8Bit(error.what())));

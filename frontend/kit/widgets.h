@@ -71,6 +71,9 @@ void wgfin();
 
 // Modal dialogs.
 void dwgmsg(const std::string& text);
+// The same box with the warning icon, for what failed or was refused (dwgmsg
+// carries the information icon). Logged as "dialog warning" in scripted mode.
+void show_warning(const std::string& text);
 // List dialog: `selection` holds the preset on entry and the chosen item on
 // return; Cancel keeps the preset.
 void dwglis(const std::string& title, const std::string& list, int& selection);
@@ -85,5 +88,31 @@ void dwgfil(const std::string& title, std::string& file, const std::string& mask
 float gwgflt(int id);  // leading real number of a text field ("d" taken as "e"), else 0
 int gwgint(int id);    // leading integer of a text field, else 0
 int gwgbox(int id);    // selection of a box, from 1
+// The whole text of a text field as it stands, leading and trailing blanks
+// included (the getters above read only its leading number).
+std::string field_text(int id);
+
+// Replaces the text of a label or text field (a status line that a routine
+// updates while it works). Logged in scripted mode when the text changes.
+void set_widget_text(int id, const std::string& text);
+
+// While a callback waits for work outside the program (a process it started),
+// a BusyWindow keeps the window alive and the callback modal: keep_painted()
+// handles what is pending for the window (painting, resizing, exposing) and
+// drops every mouse and keyboard event and every attempt to close the main
+// window, so no other routine starts before the callback ends. The wait
+// cursor shows while it lives.
+class BusyWindow {
+public:
+    BusyWindow();
+    ~BusyWindow();
+    BusyWindow(const BusyWindow&) = delete;
+    BusyWindow& operator=(const BusyWindow&) = delete;
+    void keep_painted();
+
+private:
+    class InputFilter;
+    InputFilter* filter_;
+};
 
 }  // namespace kit

@@ -70,6 +70,13 @@ struct FirstForm {
 
 const char* NEW_TPV_EXP = "menu Project/New project\nanswer aquifer\nanswer 5\n";
 
+// The start of the box at the end of a run of `nmc` realizations, written as
+// a text file (the options of a new project); the time follows.
+std::string end_of_run(int nmc) {
+    return "dialog message \"End of field generation !\n" + std::to_string(nmc) +
+           " realizations written to G_Fields.out in ";
+}
+
 }  // namespace
 
 TEST(GuiProjects, NewProjectRunWritesBothFilesAndStartsTheGenerator) {
@@ -84,7 +91,7 @@ TEST(GuiProjects, NewProjectRunWritesBothFilesAndStartsTheGenerator) {
                                 "\"Exponential|Spherical|Gaussian|Matern|TPV_exp|TPV_gauss\" preset 1 -> 1"))
         << r.log;
     EXPECT_TRUE(contains(r.log, "dialog text \"Number of MC runs:\" \"\" -> \"20\"")) << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"End of field generation !\" -> ok")) << r.log;
+    EXPECT_TRUE(contains(r.log, end_of_run(20))) << r.log;
 
     // The generator ran once, in the working directory, without arguments,
     // and found the input file already written.
@@ -147,7 +154,7 @@ TEST(GuiProjects, GeneratorFailureIsReportedAndThePlotsWait) {
     write_file(w.dir / "script_part2.txt", "");
     ProgramRun r = w.run(script + "close\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"End of field generation !\" -> ok")) << r.log;
+    EXPECT_TRUE(contains(r.log, end_of_run(2))) << r.log;
 
     w.stub_engine(5);
     r = w.run(std::string(NEW_TPV_EXP) + "press Vostik\nanswer 2\nanswer ok\npress VarioG\nanswer ok\n"
@@ -156,8 +163,8 @@ TEST(GuiProjects, GeneratorFailureIsReportedAndThePlotsWait) {
     const std::string engine = (w.dir / "bin" / "vostik_engine").string();
     EXPECT_FALSE(contains(r.log, "End of field generation !")) << r.log;
     const std::string failure = "The generator vostik_engine failed with exit status 5 without a message of its own";
-    EXPECT_TRUE(contains(r.log, "dialog message \"" + failure + "\" -> ok")) << r.log;
-    const std::string waiting = "dialog message \"The last run of the generator failed, so there are no fields to "
+    EXPECT_TRUE(contains(r.log, "dialog warning \"" + failure + "\" -> ok")) << r.log;
+    const std::string waiting = "dialog warning \"The last run of the generator failed, so there are no fields to "
                                 "plot. Correct the project and run the generator again.\n" + failure + "\" -> ok";
     EXPECT_TRUE(contains(r.log, "press VarioG\n" + waiting)) << r.log;
     EXPECT_TRUE(contains(r.log, "press 2D Map\n" + waiting)) << r.log;
@@ -169,7 +176,7 @@ TEST(GuiProjects, GeneratorFailureIsReportedAndThePlotsWait) {
     fs::remove(w.dir / "bin" / "vostik_engine");
     r = w.run(std::string(NEW_TPV_EXP) + "press Vostik\nanswer 2\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"The generator vostik_engine could not be started: No such file "
+    EXPECT_TRUE(contains(r.log, "dialog warning \"The generator vostik_engine could not be started: No such file "
                                 "or directory\" -> ok"))
         << r.log;
 }
@@ -180,10 +187,10 @@ TEST(GuiProjects, GeneratorBesideTheProgramComesFirst) {
     fs::create_directories(w.dir / "app");
     fs::copy_file(GUI, w.dir / "app" / "vostik_gui");
     w.stub_engine(0, w.dir / "app");
-    const ProgramRun r = w.run(std::string(NEW_TPV_EXP) + "press Vostik\nanswer 1\nanswer ok\nclose\n",
+    const ProgramRun r = w.run(std::string(NEW_TPV_EXP) + "press Vostik\nanswer 2\nanswer ok\nclose\n",
                                w.dir / "app" / "vostik_gui");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"End of field generation !\" -> ok")) << r.log;
+    EXPECT_TRUE(contains(r.log, end_of_run(2))) << r.log;
 }
 
 TEST(GuiProjects, FailedChecksKeepTheFormAndWriteNothing) {
@@ -211,11 +218,11 @@ TEST(GuiProjects, FailedChecksKeepTheFormAndWriteNothing) {
     const char* messages[] = {
         "Lower cut should be greater than cell size !", "Upper cut should be smaller than domain size !",
         "Hurst should be <0.5", "Hurst should be >0", "Alpha should be >1.0 and <2.0", "Nx should be at least 1",
-        "Sill cannot be written in the input file: it must be a finite number from -99999.999 to 999999.999",
+        "Param A cannot be written in the input file: it must be a finite number from -99999.999 to 999999.999",
         "Number of MC runs should be a whole number of at least 1"};
     std::size_t at = 0;
     for (const char* m : messages) {
-        const std::size_t found = r.log.find("dialog message \"" + std::string(m) + "\" -> ok", at);
+        const std::size_t found = r.log.find("dialog warning \"" + std::string(m) + "\" -> ok", at);
         EXPECT_NE(found, std::string::npos) << m << "\n" << r.log;
         if (found != std::string::npos) at = found;
     }
@@ -233,7 +240,7 @@ TEST(GuiProjects, FailedChecksKeepTheFormAndWriteNothing) {
     EXPECT_EQ(lines[17], "    80.000    80.000    80.000     2.500");
     EXPECT_EQ(lines[24].substr(0, 10), "         3");
     EXPECT_EQ(lines[27], "         0     2.000");
-    EXPECT_TRUE(contains(r.log, "dialog message \"End of field generation !\" -> ok")) << r.log;
+    EXPECT_TRUE(contains(r.log, end_of_run(3))) << r.log;
 }
 
 TEST(GuiProjects, ReopenedProjectKeepsItsValues) {
@@ -324,21 +331,21 @@ TEST(GuiProjects, RefusedNamesAndUnreadableProjectsLeaveTheProject) {
         "menu Project/Existing project\nanswer /x/missing.proj\nanswer ok\n"
         "menu Project/Existing project\nanswer noextension\nanswer ok\n"
         "menu Project/Existing project\nanswer short.proj\nanswer ok\n"
-        "press Vostik\nanswer 1\nanswer ok\nclose\n");
+        "press Vostik\nanswer 2\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"Project name \\\"../outside\\\" holds a \\\"/\\\": give a plain "
+    EXPECT_TRUE(contains(r.log, "dialog warning \"Project name \\\"../outside\\\" holds a \\\"/\\\": give a plain "
                                 "file name\" -> ok"))
         << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"Project name \\\"..\\\" is not a file name: give a plain file "
+    EXPECT_TRUE(contains(r.log, "dialog warning \"Project name \\\"..\\\" is not a file name: give a plain file "
                                 "name\" -> ok"))
         << r.log;
     EXPECT_TRUE(contains(r.log, "dialog text \"Project name\" \"good\" -> cancel")) << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"Project file missing.proj not found in the working directory\" -> ok"))
+    EXPECT_TRUE(contains(r.log, "dialog warning \"Project file missing.proj not found in the working directory\" -> ok"))
         << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"\\\"noextension\\\" is not a project file: choose a file "
+    EXPECT_TRUE(contains(r.log, "dialog warning \"\\\"noextension\\\" is not a project file: choose a file "
                                 "name.proj\" -> ok"))
         << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"Project file short.proj ends after line 1: the line of NX, NY, NZ "
+    EXPECT_TRUE(contains(r.log, "dialog warning \"Project file short.proj ends after line 1: the line of NX, NY, NZ "
                                 "is missing\" -> ok"))
         << r.log;
     EXPECT_FALSE(fs::exists(w.dir / "missing.proj"));
@@ -364,7 +371,7 @@ TEST(GuiProjects, RealGeneratorRunsOnTheWrittenInput) {
                                "type " + std::to_string(f.NX) + " 20\ntype " + std::to_string(f.NY) + " 10\n"
                                "press Vostik\nanswer 3\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"End of field generation !\" -> ok")) << r.out << r.err << r.log;
+    EXPECT_TRUE(contains(r.log, end_of_run(3))) << r.out << r.err << r.log;
     EXPECT_FALSE(fs::exists(w.dir / "old.out"));  // the generator cleared the previous outputs
     // G_Fields.out, which the variogram and map buttons read, holds the three
     // realizations of the 200 cells after its two header lines (text, as the
@@ -386,35 +393,118 @@ TEST(GuiProjects, RealGeneratorRunsOnTheWrittenInput) {
     EXPECT_LT(seed, end);
 }
 
-TEST(GuiProjects, RealGeneratorRefusingTheInputSaysWhyInTheBox) {
+TEST(GuiProjects, RealGeneratorRunShowsItsProgressAndEndsWithCountAndTime) {
     if (!fs::exists(ENGINE)) GTEST_SKIP() << "no " << ENGINE;
     Work w;
     fs::create_symlink(ENGINE, w.dir / "bin" / "vostik_engine");
     fs::copy_file(fs::path(VOSTIK_SOURCE_DIR) / "examples" / "basic" / "logconductivity.dat",
                   w.dir / "logconductivity.dat");
-    // A good run first, then a negative correlation length.
-    FirstForm f;
-    const ProgramRun r = w.run("menu Project/New project\nanswer real\nanswer 1\n"
-                               "type " + std::to_string(f.NX) + " 10\ntype " + std::to_string(f.NY) + " 10\n"
-                               "press Vostik\nanswer 2\nanswer ok\n"
-                               "type " + std::to_string(f.THIRD0) + " -2.5\n"
-                               "press Vostik\nanswer 2\nanswer ok\n"
-                               "press VarioG\nanswer ok\npress 2D Map\nanswer ok\nclose\n");
+    // 30 realizations: the generator reports every 10th.
+    const ProgramRun r = w.run("menu Project/New project\nanswer progress\nanswer 1\n"
+                               "press Vostik\nanswer 30\nanswer ok\ndump\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
-    const std::string refusal = "a1 is -2.5; the correlation length a1 must be greater than 0";
-    // The generator's lines still reach the front end's console...
-    EXPECT_TRUE(contains(r.out + r.err, refusal)) << r.out << r.err;
-    // ... and the box quotes them.
-    const std::string box = "dialog message \"The generator vostik_engine failed with exit status ";
-    const std::size_t at = r.log.find(box);
-    ASSERT_NE(at, std::string::npos) << r.log;
-    const std::string message = r.log.substr(at, r.log.find("\" -> ok", at) - at);
-    EXPECT_TRUE(contains(message, ":\ninputdata.dat: " + refusal + "\n")) << message;
-    EXPECT_TRUE(contains(message, "Nothing has been run; no file has been changed.")) << message;
+    // The status line under the form, in order: started, the count of
+    // realizations, every report of the generator, the end.
+    std::size_t at = 0;
+    for (const char* status : {"\"Generator started (0 s)\"\n", "\"Generating 30 realizations (",
+                               "\"Field 10 out of 30 (", "\"Field 20 out of 30 (", "\"Field 30 out of 30 (",
+                               "\"30 realizations written to G_Fields.out in "}) {
+        const std::size_t found = r.log.find(status, at);
+        ASSERT_NE(found, std::string::npos) << status << "\n" << r.log;
+        EXPECT_EQ(r.log.substr(r.log.rfind('\n', found) + 1, 5), "text ") << r.log.substr(found - 20, 60);
+        at = found;
+    }
+    // The end: how many realizations, where, and how long the run took (the
+    // generator alone pauses a second before the first realization).
+    const std::string end = end_of_run(30);
+    const std::size_t box = r.log.find(end);
+    ASSERT_NE(box, std::string::npos) << r.log;
+    const double seconds = std::stod(r.log.substr(box + end.size()));
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LT(seconds, 120.0);
+    EXPECT_EQ(r.log.substr(box + end.size()).find(" s.\" -> ok\n"), r.log.substr(box + end.size()).find(' '));
+    // The status line and the full bar stay on the form.
+    EXPECT_TRUE(contains(r.log, "label parent ")) << r.log;
+    EXPECT_TRUE(contains(r.log, " 10,612 ")) << r.log;
+    EXPECT_TRUE(contains(r.log, "pbar parent ")) << r.log;
+    EXPECT_TRUE(contains(r.log, " \"10000\"\n")) << r.log;  // the bar at its end
+    EXPECT_EQ(read_file(w.dir / "G_Fields.out").size(), 104u + 30u * 1600u * 52u);
+}
+
+TEST(GuiProjects, PlotsRefuseTheRealizationsOfAnotherProject) {
+    if (!fs::exists(ENGINE)) GTEST_SKIP() << "no " << ENGINE;
+    Work w;
+    fs::create_symlink(ENGINE, w.dir / "bin" / "vostik_engine");
+    fs::copy_file(fs::path(VOSTIK_SOURCE_DIR) / "examples" / "basic" / "logconductivity.dat",
+                  w.dir / "logconductivity.dat");
+    // Project A (sill 5) on a 20 x 20 grid, run; project B, the same with a
+    // sill of 22, reopened and run; A reopened: the realizations on disk are
+    // B's.
+    FirstForm f;
+    ProgramRun r = w.run("menu Project/New project\nanswer a\nanswer 1\ntype " + std::to_string(f.NX) +
+                         " 20\ntype " + std::to_string(f.NY) + " 20\ntype " + std::to_string(f.SILL) +
+                         " 5\npress Vostik\nanswer 3\nanswer ok\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    std::string b = read_file(w.dir / "a.proj");
+    const std::size_t sill = b.find("\r\n     5.000     0.001     0.000\r\n");
+    ASSERT_NE(sill, std::string::npos) << b;
+    b.replace(sill, 12, "\r\n    22.000");
+    write_file(w.dir / "b.proj", b);
+    r = w.run("menu Project/Existing project\nanswer b.proj\npress Vostik\nanswer 3\nanswer ok\n"
+              "menu Project/Existing project\nanswer a.proj\n"
+              "press VarioG\nanswer ok\npress 2D Map\nanswer ok\npress Paraview\nanswer ok\n"
+              "echo A again\npress Vostik\nanswer 3\nanswer ok\npress VarioG\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    const std::string refusal =
+        "dialog warning \"The realizations on disk were generated for other parameters; run the generator for this "
+        "project.\nG_Fields.out holds the run of inputdata.dat, which differs from this project in:\n"
+        "  Sill: 22.000 on disk, 5.000 in this project\n";
+    for (const char* what : {"No variogram computed.", "No map drawn.", "K_Dis.vtk not written."})
+        EXPECT_TRUE(contains(r.log, refusal + what + "\" -> ok")) << what << "\n" << r.log;
+    EXPECT_FALSE(fs::exists(w.dir / "K_Dis.vtk"));
+    // Run for A, its own realizations plot.
+    const std::string again = r.log.substr(r.log.find("echo A again"));
+    EXPECT_FALSE(contains(again, "dialog warning")) << again;
+    EXPECT_TRUE(fs::exists(w.dir / "a.Exp_Vg"));
+    EXPECT_TRUE(contains(r.out, " end routine Plot2D T F\n")) << r.out;
+}
+
+TEST(GuiProjects, RealGeneratorFailureIsQuotedWithoutItsRoutineTable) {
+    if (!fs::exists(ENGINE)) GTEST_SKIP() << "no " << ENGINE;
+    Work w;
+    fs::create_symlink(ENGINE, w.dir / "bin" / "vostik_engine");
+    // A good run first; then the measurement file, which every run reads, is
+    // gone.
+    fs::copy_file(fs::path(VOSTIK_SOURCE_DIR) / "examples" / "basic" / "logconductivity.dat",
+                  w.dir / "logconductivity.dat");
+    FirstForm f;
+    ProgramRun r = w.run("menu Project/New project\nanswer real\nanswer 1\n"
+                         "type " + std::to_string(f.NX) + " 10\ntype " + std::to_string(f.NY) + " 10\n"
+                         "press Vostik\nanswer 2\nanswer ok\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    ASSERT_TRUE(contains(r.log, end_of_run(2))) << r.out << r.err << r.log;
+    fs::remove(w.dir / "logconductivity.dat");
+    r = w.run("menu Project/New project\nanswer real\nanswer 1\n"
+              "type " + std::to_string(f.NX) + " 10\ntype " + std::to_string(f.NY) + " 10\n"
+              "press Vostik\nanswer 2\nanswer ok\n"
+              "press VarioG\nanswer ok\npress 2D Map\nanswer ok\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    // The console gets all the generator says, its table of routines too ...
+    const std::string error = "forrtl: severe (29): file not found, unit 10, file logconductivity.dat\n";
+    const std::string table = "Image              PC                Routine            Line        Source\n";
+    const std::size_t at = r.err.find(error), table_at = r.err.find(table);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    ASSERT_NE(table_at, std::string::npos) << r.err;
+    ASSERT_LT(at, table_at) << r.err;
+    // ... the box its error lines alone, as a warning.
+    std::string lines = r.err.substr(at, table_at - at);
+    lines.pop_back();
+    const std::string failure = "The generator vostik_engine failed with exit status 29:\n" + lines;
+    EXPECT_TRUE(contains(r.log, "dialog warning \"" + failure + "\" -> ok")) << r.log;
+    EXPECT_FALSE(contains(r.log, "Image              PC")) << r.log;
     // The plot buttons say that the last run failed, and why.
-    const std::string waiting = "dialog message \"The last run of the generator failed, so there are no fields "
-                                "to plot. Correct the project and run the generator again.\nThe generator "
-                                "vostik_engine failed with exit status ";
+    const std::string waiting = "dialog warning \"The last run of the generator failed, so there are no fields "
+                                "to plot. Correct the project and run the generator again.\n" + failure + "\" -> ok";
     EXPECT_TRUE(contains(r.log, "press VarioG\n" + waiting)) << r.log;
     EXPECT_TRUE(contains(r.log, "press 2D Map\n" + waiting)) << r.log;
     EXPECT_FALSE(contains(r.log, "Run generator first !!")) << r.log;
@@ -460,14 +550,56 @@ TEST(GuiProjects, NewProjectOfEveryModelWritesItsDefaults) {
     EXPECT_TRUE(contains(r.log, "dialog text \"Number of MC runs:\" \"4\" -> \"4\"")) << r.log;
 }
 
-TEST(GuiProjects, UnwritableProjectFileIsReportedAndNothingStarts) {
-    Work w;
-    w.stub_engine(0);
-    fs::create_directories(w.dir / "aquifer.proj");  // a folder where the file should go
-    const ProgramRun r = w.run(std::string(NEW_TPV_EXP) + "press Vostik\nanswer 2\nanswer ok\nclose\n");
-    ASSERT_EQ(r.status, 0) << r.err << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"Cannot write aquifer.proj: ")) << r.log;
-    EXPECT_TRUE(contains(r.log, "the generator was not started\" -> ok")) << r.log;
-    EXPECT_FALSE(fs::exists(w.dir / "engine_cwd.txt"));
-    EXPECT_FALSE(fs::exists(w.dir / "inputdata.dat"));
+TEST(GuiProjects, UnwritableFilesAreReportedWithTheReasonAndNothingStarts) {
+    struct Case {
+        const char* what;
+        void (*prepare)(const fs::path& dir);
+        bool needs_permissions;  // a read-only folder holds nobody back who runs as root
+        const char* box;         // after "the folder DIR: "
+        const char* console;
+        bool project_saved;
+    };
+    const Case cases[] = {
+        {"a folder in the way of the project file",
+         [](const fs::path& d) { fs::create_directories(d / "aquifer.proj"); }, false,
+         "Is a directory. Nothing was saved and the generator was not started.",
+         "  ... Nothing saved: aquifer.proj could not be written (Is a directory)\n", false},
+        {"a read-only folder",
+         [](const fs::path& d) { fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec); }, true,
+         "Permission denied. Nothing was saved and the generator was not started.",
+         "  ... Nothing saved: aquifer.proj could not be written (Permission denied)\n", false},
+        {"a folder in the way of inputdata.dat",
+         [](const fs::path& d) { fs::create_directories(d / "inputdata.dat"); }, false,
+         "Is a directory. The generator was not started.", "  ... inputdata.dat not written (Is a directory)\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needs_permissions && ::geteuid() == 0) continue;
+        Work w;
+        w.stub_engine(0);
+        const fs::path dir = w.dir / "project";
+        fs::create_directories(dir);
+        c.prepare(dir);
+        write_file(w.dir / "script.txt", std::string(NEW_TPV_EXP) + "press Vostik\nanswer 2\nanswer ok\nclose\n");
+        ProgramRun r;
+        r.status = vostik::test::run_program(
+            {GUI.string()}, dir,
+            {{"QT_QPA_PLATFORM", "offscreen"}, {"VOSTIK_GUI_SCRIPT", (w.dir / "script.txt").string()},
+             {"VOSTIK_GUI_LOG", (w.dir / "log.txt").string()}, {"PATH", (w.dir / "bin").string() + ":/usr/bin:/bin"}},
+            w.dir / "out.txt", w.dir / "err.txt");
+        r.log = read_file(w.dir / "log.txt");
+        r.out = read_file(w.dir / "out.txt");
+        fs::permissions(dir, fs::perms::owner_all);
+        ASSERT_EQ(r.status, 0) << r.log;
+        const std::string folder = " in the folder " + fs::canonical(dir).string() + ": ";
+        const std::string box = c.project_saved
+                                    ? "dialog warning \"The project was saved to aquifer.proj, but inputdata.dat cannot "
+                                      "be written" + folder + c.box + "\" -> ok"
+                                    : "dialog warning \"Cannot write aquifer.proj" + folder + c.box + "\" -> ok";
+        EXPECT_TRUE(contains(r.log, box)) << box << "\n" << r.log;
+        EXPECT_TRUE(contains(r.out, c.console)) << r.out;
+        EXPECT_EQ(fs::is_regular_file(dir / "aquifer.proj"), c.project_saved);
+        EXPECT_FALSE(fs::exists(w.dir / "engine_cwd.txt"));  // nothing started
+    }
 }

@@ -97,20 +97,42 @@ TEST(GuiScript, HelpEntriesReportMissingDocumentsAndFailingOpener) {
     ProgramRun r = run_scripted(GUI, dir, "menu Help/Input\nanswer ok\nmenu Help/covariance\nanswer ok\nclose\n",
                 {{"PATH", path_with(bin)}});
     ASSERT_EQ(r.status, 0) << r.err << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"The help document Help_Input.txt is not in the working directory"))
+    const std::string cwd = fs::canonical(dir).string();
+    EXPECT_TRUE(contains(r.log, "dialog warning \"The help document Help_Input.txt is not in the working directory " +
+                                    cwd + ".\" -> ok"))
         << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"The help document Variograms.pdf is not")) << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog warning \"The help document Variograms.pdf is not in the working directory " +
+                                    cwd + ".\" -> ok"))
+        << r.log;
     EXPECT_FALSE(fs::exists(dir / "opener.txt"));
 
+    // The opener finds no program for the file (status 3 or 4 of xdg-open):
+    // the box names the file's full path and that no viewer is set up.
     write_file(dir / "Help_Input.txt", "help\n");
-    r = run_scripted(GUI, dir, "menu Help/Input\nanswer ok\nclose\n", {{"PATH", path_with(bin)}});
-    ASSERT_EQ(r.status, 0) << r.err << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"Cannot open Help_Input.txt: xdg-open ended with status 3.\" -> ok"))
-        << r.log;
+    write_file(dir / "Variograms.pdf", "%PDF-1.4\n");
+    for (const int status : {3, 4}) {
+        const fs::path failing = stub_opener(dir, status);
+        r = run_scripted(GUI, dir, "menu Help/Input\nanswer ok\nmenu Help/covariance\nanswer ok\nclose\n",
+                         {{"PATH", path_with(failing)}});
+        ASSERT_EQ(r.status, 0) << r.err << r.log;
+        const std::string why = "(xdg-open ended with status " + std::to_string(status) + ")";
+        EXPECT_TRUE(contains(r.log, "dialog warning \"" + cwd + "/Help_Input.txt could not be shown: no text viewer "
+                                    "is set up on this desktop to open it " + why + ". Open the file with a text "
+                                    "viewer of your choice.\" -> ok"))
+            << r.log;
+        EXPECT_TRUE(contains(r.log, "dialog warning \"" + cwd + "/Variograms.pdf could not be shown: no PDF viewer "
+                                    "is set up on this desktop to open it " + why + ". Open the file with a PDF "
+                                    "viewer of your choice.\" -> ok"))
+            << r.log;
+    }
 
     r = run_scripted(GUI, dir, "menu Help/Input\nanswer ok\nclose\n", {{"PATH", (dir / "nowhere").string()}});
     ASSERT_EQ(r.status, 0) << r.err << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"Cannot open Help_Input.txt: the program xdg-open could not be started"))
+    EXPECT_TRUE(contains(r.log, "dialog warning \"" + cwd + "/Help_Input.txt could not be shown: the desktop's "
+                                "opener xdg-open could not be started ("))
+        << r.log;
+    EXPECT_TRUE(contains(r.log, "), so no viewer is set up to open it. Open the file with a text viewer of your "
+                                "choice.\" -> ok"))
         << r.log;
     fs::remove_all(dir);
 }

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "engine/validate_input.h"
 #include "frontend/project.h"
 
 using namespace vostik;
@@ -118,14 +119,41 @@ TEST(RunChecks, EachCheckAtAndBeyondItsBound) {
          "Dip cannot be written in the input file: it must be a finite number from -99999.999 to 999999.999",
          " Value out of its field: Dip"},
         {"sill infinite", 5, [](FormValues& f) { f.second[0] = std::numeric_limits<float>::infinity(); },
-         "Sill cannot be written in the input file: it must be a finite number from -99999.999 to 999999.999",
-         " Value out of its field: Sill"},
+         "Cov(eps) cannot be written in the input file: it must be a finite number from -99999.999 to 999999.999",
+         " Value out of its field: Cov(eps)"},
         {"matern scale too wide", 5, [](FormValues& f) { f.third[0] = 2e6f; },
-         "Correlation length a1 cannot be written in the input file: it must be a finite number from -99999.999 to 999999.999",
-         " Value out of its field: Correlation length a1"},
+         "Int. scale cannot be written in the input file: it must be a finite number from -99999.999 to 999999.999",
+         " Value out of its field: Int. scale"},
         {"length a3 too wide", 4, [](FormValues& f) { f.third[2] = -1e5f; },
-         "Correlation length a3 cannot be written in the input file: it must be a finite number from -99999.999 to 999999.999",
-         " Value out of its field: Correlation length a3"},
+         "Corr. length z cannot be written in the input file: it must be a finite number from -99999.999 to 999999.999",
+         " Value out of its field: Corr. length z"},
+        // Domain lengths and the sill of 0 or below.
+        {"Xmax 0", 1, [](FormValues& f) { f.XMAX = 0.0f; },
+         "Xmax is 0: the length of the domain along x must be greater than 0.", " Wrong Xmax value"},
+        {"Zmax below 0 with one layer", 3, [](FormValues& f) { f.ZMAX = -0.1f; },
+         "Zmax is -0.1: the length of the domain along z must be greater than 0.", " Wrong Zmax value"},
+        {"sill 0", 1, [](FormValues& f) { f.second[0] = 0.0f; }, "Sill is 0: the sill must be greater than 0.",
+         " Wrong Sill value"},
+        {"TPV coefficient below 0", 7, [](FormValues& f) { f.second[0] = -1.0f; },
+         "Param A is -1: the coefficient A of the TPV model must be greater than 0.", " Wrong Param A value"},
+        {"sill 0.001", 4, [](FormValues& f) { f.second[0] = 0.001f; }, nullptr, nullptr},
+        // The generator's rule on what the values make, in the form's words.
+        {"length 0", 1, [](FormValues& f) { f.third[1] = 0.0f; },
+         "Corr. length y is 0: the correlation length a2 must be greater than 0.", " Wrong Corr. length y value"},
+        {"length 0.0005 written as 0.001", 1, [](FormValues& f) { f.third[1] = 0.0005f; }, nullptr, nullptr},
+        {"length 0.0004 written as 0", 1, [](FormValues& f) { f.third[1] = 0.0004f; },
+         "Corr. length y is 0.0004 (a2 = 0.000 in the input file): the correlation length a2 must be greater "
+         "than 0.",
+         " Wrong Corr. length y value"},
+        {"Matern shape 0", 5, [](FormValues& f) { f.third[1] = 0.0f; },
+         "Shape para. is 0: the Matern shape parameter (COV_TYPE 5) must be greater than 0.",
+         " Wrong Shape para. value"},
+        {"Matern scale -1, named once", 5, [](FormValues& f) { f.third[0] = -1.0f; },
+         "Int. scale is -1: the correlation length a1 must be greater than 0.", " Wrong Int. scale value"},
+        {"cell size 0 in the file", 1, [](FormValues& f) { f.XMAX = 0.01f; },
+         "Xmax is 0.01 and Nx is 40, so the cell size Xmax/Nx is 0.000 in the input file: the cell size along x "
+         "must be greater than 0.",
+         " Wrong Xmax value"},
     };
     for (const auto& c : cases) {
         FormValues f = default_form(c.cov_type);
@@ -201,4 +229,99 @@ TEST(RunCount, WholeNumbersOfAtLeastOne) {
             EXPECT_EQ(r.value_text, shown);  // trailing blanks of the dialog's text cut
         }
     }
+}
+
+TEST(RunChecks, FieldTextsAreOneNumberEach) {
+    const struct { const char* text; bool whole; NumberText is; } cases[] = {
+        {"100", false, NumberText::NUMBER}, {"  -2.5  ", false, NumberText::NUMBER},
+        {"\t1.5E-3", false, NumberText::NUMBER}, {"1.5d+3", false, NumberText::NUMBER},
+        {".5", false, NumberText::NUMBER}, {"5.", false, NumberText::NUMBER}, {"+7", false, NumberText::NUMBER},
+        {"1e-400", false, NumberText::NUMBER},  // reads as 0
+        {"", false, NumberText::EMPTY}, {"   ", false, NumberText::EMPTY}, {"\t", true, NumberText::EMPTY},
+        {"abc", false, NumberText::NOT_A_NUMBER}, {"4y5", false, NumberText::NOT_A_NUMBER},
+        {"4x0", true, NumberText::NOT_A_NUMBER}, {"1e", false, NumberText::NOT_A_NUMBER},
+        {"1.5+3", false, NumberText::NOT_A_NUMBER}, {"1 2", false, NumberText::NOT_A_NUMBER},
+        {"1,5", false, NumberText::NOT_A_NUMBER}, {".", false, NumberText::NOT_A_NUMBER},
+        {"-", false, NumberText::NOT_A_NUMBER}, {"nan", false, NumberText::NOT_A_NUMBER},
+        {"inf", false, NumberText::NOT_A_NUMBER}, {"40.0", true, NumberText::NOT_A_NUMBER},
+        {"1e3", true, NumberText::NOT_A_NUMBER}, {" 40 ", true, NumberText::NUMBER},
+        {"-2147483648", true, NumberText::NUMBER}, {"2147483648", true, NumberText::TOO_LARGE},
+        {"3.4e38", false, NumberText::NUMBER}, {"3.5e38", false, NumberText::TOO_LARGE},
+        {"-1e400", false, NumberText::TOO_LARGE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(classify_number_text(c.text, c.whole), c.is) << '"' << c.text << '"' << (c.whole ? " whole" : "");
+}
+
+TEST(RunChecks, TextOfAFieldComesFirstAndNamesItsLabel) {
+    FormValues f = default_form(6);
+    f.text[static_cast<std::size_t>(FormField::THIRD_3)] = "0.3x";
+    f.text[static_cast<std::size_t>(FormField::XMAX)] = " 100 ";
+    f.XMAX = -1.0f;  // a number that would be refused too comes later
+    ProjectParameters p = project_of(6);
+    RunCheck r = check_form(f, p);
+    ASSERT_FALSE(r.passed);
+    EXPECT_EQ(r.message, "Hurst holds \"0.3x\", which is not one number: type a single number, such as 100, 2.5 or "
+                         "1.5E-3.");
+    EXPECT_EQ(r.console_text, " Wrong Hurst value");
+    EXPECT_EQ(r.value_text, "0.3x");
+    f.text[static_cast<std::size_t>(FormField::THIRD_3)] = "0.3";
+    r = check_form(f, p);
+    ASSERT_FALSE(r.passed);
+    EXPECT_EQ(r.message, "Xmax is 100: the length of the domain along x must be greater than 0.");
+}
+
+TEST(RunCount, TheGeneratorsRuleOnTheCount) {
+    // A new project asks for the variance file (options 1 0 1 1).
+    const struct { std::int32_t nmc; std::array<std::int32_t, 4> options; const char* message; } cases[] = {
+        {1, {1, 0, 1, 1}, "Number of MC runs is 1: the sample variance needs at least 2 realizations (the output "
+                          "options ask for its file)."},
+        {2, {1, 0, 1, 1}, nullptr},
+        {1, {1, 1, 0, 1}, "Number of MC runs is 1: the sample covariance needs at least 2 realizations (the output "
+                          "options ask for its file)."},
+        {1, {1, 0, 0, 1}, nullptr},
+    };
+    for (const auto& c : cases) {
+        ProjectParameters p = project_of(1);
+        ASSERT_TRUE(check_form(default_form(1), p).passed);
+        p.NMC = c.nmc;
+        p.OUTPUT_OPTIONS = c.options;
+        const RunCheck r = check_run_count(p);
+        EXPECT_EQ(r.passed, c.message == nullptr) << c.nmc;
+        if (c.message) {
+            EXPECT_EQ(r.message, c.message);
+            EXPECT_EQ(r.value_text, std::to_string(c.nmc));
+        }
+    }
+    // The generator's bound, whatever it is today: its requirement, in the
+    // words of the count.
+    ProjectParameters p = project_of(1);
+    ASSERT_TRUE(check_form(default_form(1), p).passed);
+    p.NMC = static_cast<std::int32_t>(MAX_REALIZATIONS);
+    EXPECT_TRUE(check_run_count(p).passed);
+    p.NMC = static_cast<std::int32_t>(MAX_REALIZATIONS + 1);
+    InputParameters in;
+    in.NX = in.NY = in.NZ = 1;
+    in.NMC = p.NMC;
+    std::string requirement;
+    for (const InputProblem& problem : input_problems(in))
+        if (problem.parameter == "NMC") requirement = problem.requirement;
+    ASSERT_FALSE(requirement.empty());
+    const RunCheck r = check_run_count(p);
+    EXPECT_FALSE(r.passed);
+    EXPECT_EQ(r.message, "Number of MC runs is " + std::to_string(p.NMC) + ": " + requirement + ".");
+}
+
+TEST(RunChecks, ValuesNoFieldSetsAreSentBackToTheProjectFile) {
+    // A reopened project's own values: the number of measurements and the
+    // output options, which no field edits.
+    ProjectParameters p = project_of(1);
+    p.NB_MEAS = -1;
+    RunCheck r = check_form(default_form(1), p);
+    ASSERT_FALSE(r.passed);
+    EXPECT_EQ(r.message, "The project holds a value the generator cannot run, which no field of the form sets; "
+                         "correct it in the project file:\nNB_MEAS is -1; the number of measurements must be 0 or "
+                         "more");
+    EXPECT_EQ(r.console_text, " Wrong NB_MEAS value in the project file");
+    EXPECT_EQ(p.NB_MEAS, -1);
 }

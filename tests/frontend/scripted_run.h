@@ -4,12 +4,14 @@
 // poppler, PIL) and the pixels of a window snapshot.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -29,11 +31,13 @@ inline const std::filesystem::path ENGINE_PROGRAM =
 
 // Runs argv[0] with the arguments argv[1..] in `cwd`, with this process's
 // environment changed by `env`; its standard output goes to the file `out`,
-// its error output to `err`. No shell comes between. Gives the exit status,
-// -1 when the program ended by a signal, 127 when it could not be started.
+// its error output to `err`. No shell comes between. `address_space`, when
+// not 0, limits the program's address space to that many bytes. Gives the
+// exit status, -1 when the program ended by a signal, 127 when it could not
+// be started.
 inline int run_program(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
                        const std::map<std::string, std::string>& env, const std::filesystem::path& out,
-                       const std::filesystem::path& err) {
+                       const std::filesystem::path& err, std::uint64_t address_space = 0) {
     std::map<std::string, std::string> vars;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -58,6 +62,10 @@ inline int run_program(const std::vector<std::string>& argv, const std::filesyst
     if (pid == 0) {
         if (chdir(cwd.c_str()) != 0 || dup2(out_fd, STDOUT_FILENO) < 0 || dup2(err_fd, STDERR_FILENO) < 0)
             _exit(127);
+        if (address_space != 0) {
+            const rlimit limit{address_space, address_space};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+        }
         execve(arg_ptrs[0], arg_ptrs.data(), envp.data());
         _exit(127);
     }
@@ -74,18 +82,19 @@ struct ProgramRun {
 };
 
 // Runs `program` in `dir` with `script` as its scripted-mode script, the offscreen Qt platform and the environment changed by
-// `env`. The script, the log of the scripted mode and the program's output
-// and error output are the files script.txt, log.txt, out.txt and err.txt in
-// `dir`.
+// `env` (and the address space limited as run_program does). The script,
+// the log of the scripted mode and the program's output and error output are
+// the files script.txt, log.txt, out.txt and err.txt in `dir`.
 inline ProgramRun run_scripted(const std::filesystem::path& program, const std::filesystem::path& dir,
-                               const std::string& script, std::map<std::string, std::string> env = {}) {
+                               const std::string& script, std::map<std::string, std::string> env = {},
+                               std::uint64_t address_space = 0) {
     write_file(dir / "script.txt", script);
     std::filesystem::remove(dir / "log.txt");
     env.emplace("QT_QPA_PLATFORM", "offscreen");
     env.emplace("VOSTIK_GUI_SCRIPT", (dir / "script.txt").string());
     env.emplace("VOSTIK_GUI_LOG", (dir / "log.txt").string());
     ProgramRun r;
-    r.status = run_program({program.string()}, dir, env, dir / "out.txt", dir / "err.txt");
+    r.status = run_program({program.string()}, dir, env, dir / "out.txt", dir / "err.txt", address_space);
     r.out = read_file(dir / "out.txt");
     r.err = read_file(dir / "err.txt");
     r.log = read_file(dir / "log.txt");

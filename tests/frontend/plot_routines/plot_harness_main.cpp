@@ -8,7 +8,11 @@
 //   NX NY NZ DX DY DZ NMC COV_TYPE Y_SCHEME HAS_RUN NAME
 // (HAS_RUN 1 as after a run of the generator, 0 as before; NAME "-" for the
 // empty project name). The model parameters are those of a new project.
+// As a run would, the harness writes the project's inputdata.dat, the input
+// of the realizations in G_Fields.out, unless the folder holds one already
+// (a test of another run's realizations).
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -20,6 +24,7 @@
 #include "frontend/main_window.h"
 #include "frontend/plot_routines.h"
 #include "frontend/project_routines.h"
+#include "frontend/run_on_disk.h"
 #include "frontend/shared_state.h"
 
 int main() {
@@ -44,6 +49,11 @@ int main() {
     MYGLOB::HURST = 0.25f;
     MYDATA::GENERATOR_HAS_RUN = has_run != 0;
     if (name != "-") vostik::set_shared_project_name(name);
+    if (!std::filesystem::exists("inputdata.dat")) {
+        std::ofstream input("inputdata.dat", std::ios::binary);
+        for (const std::string& line : vostik::input_file_lines(vostik::as_run(vostik::project_from_shared()), 0))
+            input << line << "\r\n";
+    }
 
     vostik::main_window();
     kit::swgwin(250, 10, 80, 100);

@@ -55,7 +55,7 @@ TEST(PlotRoutinesGui, BeforeAnyRunOnlyMessages) {
                              "press Paraview\nanswer ok\nsnapshot empty.png\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     EXPECT_EQ(count_of(r.log, "dialog message \"Run generator first !!\" -> ok"), 2u) << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"G_Fields.out not found in the working directory"))
+    EXPECT_TRUE(contains(r.log, "dialog warning \"G_Fields.out not found in the working directory"))
         << r.log;
     EXPECT_TRUE(contains(r.log, "K_Dis.vtk not written.")) << r.log;
     // Nothing created: no empty G_Fields.out, no variogram or VTK file, no button.
@@ -155,12 +155,97 @@ TEST(PlotRoutinesGui, FileOfAnotherGridIsRefusedAndNothingWritten) {
     const ProgramRun r = run(dir, "40 40 1 2.5 2.0 1.0 1 1 0 1 demo",
                              "press VarioG\nanswer ok\npress 2D Map\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
-    EXPECT_TRUE(contains(r.log, "G_Fields.out ends after line 402: realization 1 of a grid of 1600 cells"))
+    // What the file holds against what the grid needs first, the line at
+    // fault after.
+    EXPECT_TRUE(contains(r.log, "dialog warning \"G_Fields.out holds realizations of 400 cells, but the project's "
+                                "grid of 40 x 40 x 1 has 1600 cells: the file was not written for this grid. Run the "
+                                "generator for this project.\nG_Fields.out ends after line 402: realization 1 of a "
+                                "grid of 1600 cells"))
         << r.log;
     EXPECT_TRUE(contains(r.log, "No variogram computed.")) << r.log;
     EXPECT_TRUE(contains(r.log, "No map drawn.")) << r.log;
     EXPECT_FALSE(fs::exists(dir / "demo.Exp_Vg"));
     EXPECT_FALSE(fs::exists(dir / "demo.Theo_Vg"));
+    fs::remove_all(dir);
+}
+
+TEST(PlotRoutinesGui, RealizationsOfOtherParametersAreNotPlotted) {
+    // G_Fields.out on the project's grid, but inputdata.dat, the input of the
+    // run that wrote it, has another sill and 5 realizations: every reader
+    // refuses, nothing is drawn or written.
+    const fs::path dir = work_dir();
+    vostik::test::write_g_fields(dir / "G_Fields.out", {smooth_field(40, 40, 1, 1)});
+    const ProgramRun setup = run(dir, "40 40 1 2.5 2.0 1.0 1 1 0 1 demo", "close\n");
+    ASSERT_EQ(setup.status, 0) << setup.err << setup.log;
+    std::string input = vostik::test::read_file(dir / "inputdata.dat");
+    const auto replace_line = [&input](const std::string& from, const std::string& to) {
+        const std::size_t at = input.find(from);
+        ASSERT_NE(at, std::string::npos) << from << "\n" << input;
+        input.replace(at, from.size(), to);
+    };
+    replace_line("\r\n     1.000     0.001     0.000\r\n", "\r\n     4.000     0.001     0.000\r\n");
+    replace_line("\r\n         1                   0\r\n", "\r\n         5                   0\r\n");
+    vostik::test::write_file(dir / "inputdata.dat", input);
+
+    const ProgramRun r = run(dir, "40 40 1 2.5 2.0 1.0 1 1 0 1 demo",
+                             "press VarioG\nanswer ok\npress 2D Map\nanswer ok\npress Paraview\nanswer ok\n"
+                             "snapshot refused.png\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    const std::string refusal =
+        "The realizations on disk were generated for other parameters; run the generator for this project.\n"
+        "G_Fields.out holds the run of inputdata.dat, which differs from this project in:\n"
+        "  Sill: 4.000 on disk, 1.000 in this project\n"
+        "  Number of MC runs: 5 on disk, 1 in this project\n";
+    for (const char* what : {"No variogram computed.", "No map drawn.", "K_Dis.vtk not written."})
+        EXPECT_TRUE(contains(r.log, "dialog warning \"" + refusal + what + "\" -> ok")) << what << "\n" << r.log;
+    EXPECT_FALSE(fs::exists(dir / "demo.Exp_Vg"));
+    EXPECT_FALSE(fs::exists(dir / "K_Dis.vtk"));
+    EXPECT_FALSE(contains(r.out, "end routine Plot2D")) << r.out;
+    EXPECT_EQ(drawing_area_pixels(dir / "refused.png").coloured, 0);
+
+    // Without inputdata.dat nobody knows whose realizations they are.
+    fs::remove(dir / "inputdata.dat");
+    vostik::test::write_file(dir / "inputdata.dat", "");
+    const ProgramRun e = run(dir, "40 40 1 2.5 2.0 1.0 1 1 0 1 demo", "press VarioG\nanswer ok\nclose\n");
+    EXPECT_TRUE(contains(e.log, "dialog warning \"The realizations on disk were generated for other parameters; run "
+                                "the generator for this project.\ninputdata.dat, the input of the run whose "
+                                "realizations G_Fields.out holds, cannot be read: forrtl: severe (24): end-of-file "
+                                "during read, unit 1, file inputdata.dat"))
+        << e.log;
+    EXPECT_FALSE(fs::exists(dir / "demo.Exp_Vg"));
+    fs::remove_all(dir);
+}
+
+TEST(PlotRoutinesGui, HugeGridIsRefusedWithAMessageAndTheWindowStays) {
+    // A project of 46340 x 46340 cells (2147395600) against the realizations
+    // of a 20 x 20 grid: refused by the file's size, before any memory is
+    // asked for. Then a file as large as the grid needs (sparse) under an
+    // address space of 6 GB: the memory cannot be had, which is said.
+    const fs::path dir = work_dir();
+    vostik::test::write_g_fields(dir / "G_Fields.out", {smooth_field(20, 20, 1, 1)});
+    const std::string project = "46340 46340 1 1.0 1.0 1.0 1 1 0 1 huge";
+    const std::string script = "press VarioG\nanswer ok\npress 2D Map\nanswer ok\npress Paraview\nanswer ok\nclose\n";
+    ProgramRun r = run(dir, project, script);
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    const std::string words = "G_Fields.out holds realizations of 400 cells, but the project's grid of 46340 x 46340 "
+                              "x 1 has 2147395600 cells: the file was not written for this grid. Run the generator "
+                              "for this project.\nG_Fields.out ends after line 402";
+    EXPECT_EQ(vostik::test::count_of(r.log, "dialog warning \"" + words), 3u) << r.log;
+    EXPECT_TRUE(contains(r.out, " out\n")) << r.out;  // closed by the script, not ended by an error
+
+#if !defined(__SANITIZE_ADDRESS__)
+    vostik::test::write_g_fields(dir / "G_Fields.out", {});
+    fs::resize_file(dir / "G_Fields.out", 6ull * 46340 * 46340 + 104);
+    r = vostik::test::run_scripted(HARNESS, dir, script, {}, 6ull << 30);
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    const std::string memory = "dialog warning \"Not enough memory to read realization 1 of G_Fields.out: its "
+                               "2147395600 cells need 17.2 GB. Free some memory, or choose a smaller grid.\n";
+    for (const char* what : {"No variogram computed.", "No map drawn.", "K_Dis.vtk not written."})
+        EXPECT_TRUE(contains(r.log, memory + what + "\" -> ok")) << what << "\n" << r.log;
+    EXPECT_TRUE(contains(r.out, " out\n")) << r.out;
+#endif
+    EXPECT_FALSE(fs::exists(dir / "huge.Exp_Vg"));
+    EXPECT_FALSE(fs::exists(dir / "K_Dis.vtk"));
     fs::remove_all(dir);
 }
 
@@ -200,11 +285,11 @@ TEST(PlotRoutinesGui, FilesThatCannotBeWrittenAreReported) {
                              "press Print\nanswer PNG\nanswer ok\n"
                              "press Paraview\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"demo.Exp_Vg could not be written")) << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog warning \"demo.Exp_Vg could not be written")) << r.log;
     EXPECT_TRUE(contains(r.out, " end routine Plot2D T F\n")) << r.out;  // still plotted
-    EXPECT_TRUE(contains(r.log, "dialog message \"Figure not printed: its files could not be written")) << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog warning \"Figure not printed: its files could not be written")) << r.log;
     EXPECT_FALSE(contains(r.log, "Figure printed")) << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"K_Dis.vtk could not be written")) << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog warning \"K_Dis.vtk could not be written")) << r.log;
     EXPECT_FALSE(contains(r.log, "saved !")) << r.log;
     EXPECT_TRUE(fs::is_directory(dir / "K_Dis.vtk"));
     EXPECT_FALSE(fs::exists(dir / "K_Dis.vtk.part"));

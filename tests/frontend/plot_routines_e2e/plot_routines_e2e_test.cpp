@@ -89,7 +89,8 @@ void session(const fs::path& engine, const std::string& name, const fs::path& sn
         "close\n";
     const ProgramRun r = vostik::test::run_scripted(GUI, dir, script, vostik::test::path_env(dir / "bin"));
     ASSERT_EQ(r.status, 0) << r.err << r.log;
-    ASSERT_TRUE(contains(r.log, "dialog message \"End of field generation !\" -> ok")) << r.out << r.err << r.log;
+    ASSERT_TRUE(contains(r.log, "dialog message \"End of field generation !\n3 realizations written to G_Fields.out in "))
+        << r.out << r.err << r.log;
     ASSERT_TRUE(fs::exists(dir / "G_Fields.out")) << r.out;
 
     EXPECT_TRUE(contains(r.log, "dialog message \"Exceed the number of variograms.\" -> ok")) << r.log;
