@@ -63,7 +63,7 @@ TEST(ExperimentalVariogram, AgreesWithTheAllPairsLoop) {
     unsigned seed = 1;
     for (const Grid& g : grids) {
         const std::size_t N = static_cast<std::size_t>(g.nx) * g.ny * g.nz;
-        const std::vector<double> val = test::normal_values(N, seed++, g.mean, 1.0);
+        const std::vector<double> val = vostik_test::normal_values(N, seed++, g.mean, 1.0);
         const ExperimentalVariogramResult r =
             EXPERIMENTAL_VARIOGRAM(val, g.nx, g.ny, g.nz, g.dx, g.dy, g.dz);
         const Direct d = direct_variogram(val, g.nx, g.ny, g.nz, g.dx, g.dy, r.classes);
@@ -102,7 +102,7 @@ TEST(ExperimentalVariogram, LagClassesOfTheDefaultGrids) {
 TEST(ExperimentalVariogram, PairsOnTheEdges) {
     // 1 x 5 cells of size 1: D = 0.5 * min(1, 5) = 0.5, W = 2.5: only the
     // vertical pairs (distance 0) count; with 3 layers 5*3 pairs in class 1.
-    const std::vector<double> v = test::normal_values(15, 7);
+    const std::vector<double> v = vostik_test::normal_values(15, 7);
     const auto r = EXPERIMENTAL_VARIOGRAM(v, 1, 5, 3, 1.0f, 1.0f, 1.0f);
     ASSERT_EQ(r.NB_VAL.size(), 1u);
     EXPECT_EQ(r.NB_VAL[0], 15);
@@ -119,7 +119,7 @@ TEST(ExperimentalVariogram, PairsOnTheEdges) {
 
 TEST(ExperimentalVariogram, ProgressRunsFromZeroToOne) {
     std::vector<double> seen;
-    EXPERIMENTAL_VARIOGRAM(test::normal_values(900, 3), 30, 30, 1, 1.0f, 1.0f, 1.0f,
+    EXPERIMENTAL_VARIOGRAM(vostik_test::normal_values(900, 3), 30, 30, 1, 1.0f, 1.0f, 1.0f,
                            [&](double f) { seen.push_back(f); });
     ASSERT_GE(seen.size(), 3u);
     EXPECT_EQ(seen.front(), 0.0);

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "frontend/field_text.h"
-#include "tests/frontend/test_files.h"
+#include "tests/support/test_dir.h"
 
-namespace vostik::test {
+namespace vostik_test {
 
 inline std::string g_fields_line(std::int64_t k, std::int64_t i, double v) {
-    return integer_text(k, 10) + integer_text(i, 10) + exponent_text(v, 30, 20) + "\r\n";
+    return vostik::integer_text(k, 10) + vostik::integer_text(i, 10) + vostik::exponent_text(v, 30, 20) + "\r\n";
 }
 
 inline std::string g_fields_header() {
@@ -43,4 +43,4 @@ inline std::vector<double> normal_values(std::size_t n, unsigned seed, double me
     return v;
 }
 
-}  // namespace vostik::test
+}  // namespace vostik_test

@@ -13,10 +13,10 @@
 #include "tests/frontend/scripted_run.h"
 
 namespace fs = std::filesystem;
-using vostik::test::contains;
-using vostik::test::ProgramRun;
-using vostik::test::read_file;
-using vostik::test::write_file;
+using vostik_test::contains;
+using vostik_test::ProgramRun;
+using vostik_test::read_file;
+using vostik_test::write_file;
 
 namespace {
 
@@ -68,7 +68,7 @@ std::string dumped_text(const std::string& log, int id) {
 // nothing was asked, written or started.
 void check_cases(int item, const std::vector<Case>& cases, const std::string& tail = {},
                  const std::vector<std::string>& tail_expected = {}) {
-    const fs::path dir = vostik::test::test_dir("form_checks");
+    const fs::path dir = vostik_test::test_dir("form_checks");
     fs::create_directories(dir / "bin");
     // A generator that leaves a trace if it is ever started.
     write_file(dir / "bin" / "vostik_engine", "#!/bin/sh\ntouch \"" + (dir / "started").string() + "\"\n");
@@ -86,7 +86,7 @@ void check_cases(int item, const std::vector<Case>& cases, const std::string& ta
 
     // The restore lines type each field's text of a new project back, read
     // from the first dump.
-    ProgramRun first = vostik::test::run_scripted(vostik::test::GUI_PROGRAM, dir,
+    ProgramRun first = vostik_test::run_scripted(vostik_test::GUI_PROGRAM, dir,
                                                   "menu Project/New project\nanswer checked\nanswer " +
                                                       std::to_string(item) + "\ndump\nclose\n");
     ASSERT_EQ(first.status, 0) << first.err << first.log;
@@ -99,7 +99,7 @@ void check_cases(int item, const std::vector<Case>& cases, const std::string& ta
     }
 
     const ProgramRun r =
-        vostik::test::run_scripted(vostik::test::GUI_PROGRAM, dir, script, vostik::test::path_env(dir / "bin"));
+        vostik_test::run_scripted(vostik_test::GUI_PROGRAM, dir, script, vostik_test::path_env(dir / "bin"));
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];

@@ -10,7 +10,7 @@
 #include "tests/frontend/scripted_run.h"
 
 namespace fs = std::filesystem;
-using vostik::test::ProgramRun;
+using vostik_test::ProgramRun;
 
 namespace {
 
@@ -26,7 +26,7 @@ QImage window_after(const fs::path& dir, const std::string& name, const std::vec
     std::string script;
     for (int m : models) script += new_project(m);
     script += "snapshot " + name + ".png\nclose\n";
-    const ProgramRun r = vostik::test::run_scripted(vostik::test::GUI_PROGRAM, dir, script);
+    const ProgramRun r = vostik_test::run_scripted(vostik_test::GUI_PROGRAM, dir, script);
     EXPECT_EQ(r.status, 0) << r.err << r.log;
     return QImage(QString::fromStdString((dir / (name + ".png")).string()));
 }
@@ -48,7 +48,7 @@ int differing_pixels(const QImage& a, const QImage& b) {
 }  // namespace
 
 TEST(GuiForms, AMaternFormLooksTheSameWhateverFormCameBefore) {
-    const fs::path dir = vostik::test::test_dir("forms");
+    const fs::path dir = vostik_test::test_dir("forms");
     const QImage after_matern = window_after(dir, "matern_matern", {MATERN, MATERN});
     const QImage after_exponential = window_after(dir, "exponential_matern", {EXPONENTIAL, MATERN});
     const QImage after_tpv = window_after(dir, "tpv_matern", {TPV_EXP, MATERN});
@@ -64,7 +64,7 @@ TEST(GuiForms, AMaternFormLooksTheSameWhateverFormCameBefore) {
 
 TEST(GuiForms, AnExponentialFormAfterAMaternFormShowsOnlyItself) {
     // The Matern form's lower rows sit 2 pixels higher than the others'.
-    const fs::path dir = vostik::test::test_dir("forms");
+    const fs::path dir = vostik_test::test_dir("forms");
     const QImage after_exponential = window_after(dir, "exponential_exponential", {EXPONENTIAL, EXPONENTIAL});
     const QImage after_matern = window_after(dir, "matern_exponential", {MATERN, EXPONENTIAL});
     ASSERT_FALSE(after_exponential.isNull());

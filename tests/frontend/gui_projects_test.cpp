@@ -11,18 +11,18 @@
 #include "tests/frontend/scripted_run.h"
 
 namespace fs = std::filesystem;
-using vostik::test::contains;
-using vostik::test::ProgramRun;
-using vostik::test::read_file;
-using vostik::test::write_file;
+using vostik_test::contains;
+using vostik_test::ProgramRun;
+using vostik_test::read_file;
+using vostik_test::write_file;
 
 namespace {
 
-const fs::path& GUI = vostik::test::GUI_PROGRAM;
-const fs::path& ENGINE = vostik::test::ENGINE_PROGRAM;
+const fs::path& GUI = vostik_test::GUI_PROGRAM;
+const fs::path& ENGINE = vostik_test::ENGINE_PROGRAM;
 
 struct Work {
-    fs::path dir = vostik::test::test_dir("projects");
+    fs::path dir = vostik_test::test_dir("projects");
     Work() { fs::create_directories(dir / "bin"); }
     ~Work() {
         if (!testing::Test::HasFailure()) fs::remove_all(dir);
@@ -41,7 +41,7 @@ struct Work {
     // Runs `program` (vostik_gui) in the work dir with `script`; PATH starts
     // with dir/bin.
     ProgramRun run(const std::string& script, const fs::path& program = GUI) const {
-        return vostik::test::run_scripted(program, dir, script, vostik::test::path_env(dir / "bin"));
+        return vostik_test::run_scripted(program, dir, script, vostik_test::path_env(dir / "bin"));
     }
 };
 
@@ -583,7 +583,7 @@ TEST(GuiProjects, UnwritableFilesAreReportedWithTheReasonAndNothingStarts) {
         c.prepare(dir);
         write_file(w.dir / "script.txt", std::string(NEW_TPV_EXP) + "press Vostik\nanswer 2\nanswer ok\nclose\n");
         ProgramRun r;
-        r.status = vostik::test::run_program(
+        r.status = vostik_test::run_with_arguments(
             {GUI.string()}, dir,
             {{"QT_QPA_PLATFORM", "offscreen"}, {"VOSTIK_GUI_SCRIPT", (w.dir / "script.txt").string()},
              {"VOSTIK_GUI_LOG", (w.dir / "log.txt").string()}, {"PATH", (w.dir / "bin").string() + ":/usr/bin:/bin"}},

@@ -14,19 +14,19 @@
 #include "tests/frontend/scripted_run.h"
 
 namespace fs = std::filesystem;
-using vostik::test::contains;
-using vostik::test::ProgramRun;
-using vostik::test::read_file;
-using vostik::test::run_scripted;
-using vostik::test::write_file;
+using vostik_test::contains;
+using vostik_test::ProgramRun;
+using vostik_test::read_file;
+using vostik_test::run_scripted;
+using vostik_test::write_file;
 
 namespace {
 
-const fs::path& GUI = vostik::test::GUI_PROGRAM;
+const fs::path& GUI = vostik_test::GUI_PROGRAM;
 const fs::path DEMO = fs::path(VOSTIK_BINARY_DIR) / "tests" / "frontend" / "kit_demo";
 
 // A fresh working directory for one test.
-fs::path work_dir() { return vostik::test::test_dir("gui"); }
+fs::path work_dir() { return vostik_test::test_dir("gui"); }
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;

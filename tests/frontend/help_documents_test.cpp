@@ -10,10 +10,10 @@
 #include "tests/frontend/scripted_run.h"
 
 namespace fs = std::filesystem;
-using vostik::test::contains;
-using vostik::test::ProgramRun;
-using vostik::test::read_file;
-using vostik::test::write_file;
+using vostik_test::contains;
+using vostik_test::ProgramRun;
+using vostik_test::read_file;
+using vostik_test::write_file;
 
 namespace {
 
@@ -26,7 +26,7 @@ std::string poppler(const fs::path& dir, const std::string& tool, const fs::path
                     int& status) {
     std::vector<std::string> argv{"/usr/bin/" + tool, pdf.string()};
     if (tool == "pdftotext") argv.push_back("-");
-    status = vostik::test::run_program(argv, dir, {}, dir / report, dir / (report + ".err"));
+    status = vostik_test::run_with_arguments(argv, dir, {}, dir / report, dir / (report + ".err"));
     return read_file(dir / report);
 }
 
@@ -59,11 +59,11 @@ fs::path stub_opener(const fs::path& dir) {
 }  // namespace
 
 TEST(HelpDocuments, TheExampleFolderHoldsBothDocumentsForTheHelpMenu) {
-    const fs::path dir = vostik::test::test_dir("help");
+    const fs::path dir = vostik_test::test_dir("help");
     // As scripts/demo.sh makes the working folder: every file of the example.
     for (const auto& entry : fs::directory_iterator(EXAMPLE)) fs::copy_file(entry.path(), dir / entry.path().filename());
     const fs::path bin = stub_opener(dir);
-    const ProgramRun r = vostik::test::run_scripted(vostik::test::GUI_PROGRAM, dir,
+    const ProgramRun r = vostik_test::run_scripted(vostik_test::GUI_PROGRAM, dir,
                                                     "menu Help/Input\nmenu Help/covariance\nclose\n",
                                                     {{"PATH", bin.string() + ":/usr/bin:/bin"}});
     ASSERT_EQ(r.status, 0) << r.err << r.log;
@@ -77,8 +77,8 @@ TEST(HelpDocuments, TheExampleFolderHoldsBothDocumentsForTheHelpMenu) {
 
 TEST(HelpDocuments, VariogramsPdfIsRebuiltByItsProgramWithTheShippedText) {
     if (!fs::exists(DOCUMENT_PROGRAM)) GTEST_SKIP() << "no " << DOCUMENT_PROGRAM;
-    const fs::path dir = vostik::test::test_dir("help");
-    const int status = vostik::test::run_program({DOCUMENT_PROGRAM.string(), "rebuilt.pdf"}, dir,
+    const fs::path dir = vostik_test::test_dir("help");
+    const int status = vostik_test::run_with_arguments({DOCUMENT_PROGRAM.string(), "rebuilt.pdf"}, dir,
                                                  {{"QT_QPA_PLATFORM", "offscreen"}}, dir / "out.txt", dir / "err.txt");
     ASSERT_EQ(status, 0) << read_file(dir / "out.txt") << read_file(dir / "err.txt");
     expect_document(dir, dir / "rebuilt.pdf");

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "frontend/project.h"
-#include "tests/frontend/test_files.h"
+#include "tests/support/test_dir.h"
 
 using namespace vostik;
 
@@ -26,7 +26,7 @@ struct TempDir {
     std::filesystem::path old;
     TempDir() {
         old = std::filesystem::current_path();
-        dir = vostik::test::test_dir("input");
+        dir = vostik_test::test_dir("input");
         std::filesystem::current_path(dir);
     }
     ~TempDir() {

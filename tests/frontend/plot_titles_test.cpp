@@ -46,11 +46,11 @@ TEST(PlotTitles, RealizationNumbersInFullAndTheLayer) {
 }
 
 TEST(MapLayer, LayerOneAndTheLevels) {
-    const auto dir = test::scratch_dir("map_layer");
+    const auto dir = vostik_test::scratch_dir("map_layer");
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     // 2 x 2 x 2 cells, two realizations; layer 1 of realization 2 is 5..8.
-    test::write_g_fields("G_Fields.out", {{0, 1, 2, 3, 40, 50, 60, 70}, {5, 6, 7, 8, 90, 91, 92, 93}});
+    vostik_test::write_g_fields("G_Fields.out", {{0, 1, 2, 3, 40, 50, 60, 70}, {5, 6, 7, 8, 90, 91, 92, 93}});
     MapLayer m = read_map_layer(2, 2, 2, 2.0f, 4.0f, 2);
     EXPECT_EQ(m.VAL, (std::vector<float>{5, 6, 7, 8}));
     EXPECT_EQ(m.X, (std::vector<float>{1.0f, 3.0f}));

@@ -10,8 +10,8 @@
 namespace vostik {
 namespace {
 
-using test::scratch_dir;
-using test::write_g_fields;
+using vostik_test::scratch_dir;
+using vostik_test::write_g_fields;
 
 class ReadGFields : public ::testing::Test {
 protected:
@@ -51,7 +51,7 @@ TEST_F(ReadGFields, ExponentsOfThreeDigitsWithoutTheLetter) {
     // of large magnitude are read too, and refused: see FaultyFilesAreRefused).
     const std::vector<std::vector<double>> fields = {{1.5e-120, -2.5e-150, 1.0e-99, 3.0}};
     write_g_fields(file_, fields);
-    const std::string written = test::g_fields_line(1, 1, 1.5e-120);
+    const std::string written = vostik_test::g_fields_line(1, 1, 1.5e-120);
     EXPECT_NE(written.find("-119"), std::string::npos) << written;
     EXPECT_EQ(written.find('E'), std::string::npos) << written;
     const std::vector<double> got = read_g_fields(file_, 4, 1, 1, 1);
@@ -75,8 +75,8 @@ TEST_F(ReadGFields, FaultyFilesAreRefused) {
         std::int32_t nx, r;
         std::string says;
     };
-    const std::string h = test::g_fields_header();
-    const auto line = test::g_fields_line;
+    const std::string h = vostik_test::g_fields_header();
+    const auto line = vostik_test::g_fields_line;
     const Case cases[] = {
         {"", 2, 1, "ends after line 0"},
         {h + line(1, 1, 1.0), 2, 1, "ends after line 3: realization 1 of a grid of 2 cells needs lines 3 to 4"},

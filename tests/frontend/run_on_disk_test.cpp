@@ -69,13 +69,13 @@ TEST(RunOnDisk, DifferencesThatShapeTheRealizations) {
 }
 
 TEST(RunOnDisk, WhatIsSaidWithoutTheInputOfTheRun) {
-    const auto dir = test::test_dir("run_on_disk");
+    const auto dir = vostik_test::test_dir("run_on_disk");
     ProjectParameters p;
     new_project_defaults(p, 1);
     p.DX = 2.5f; p.DY = 2.0f; p.DZ = 0.1f;
     // No realizations: nothing to say, the readers say it.
     EXPECT_EQ(run_on_disk_mismatch(p, dir), "");
-    test::write_g_fields(dir / "G_Fields.out", {{1.0}});
+    vostik_test::write_g_fields(dir / "G_Fields.out", {{1.0}});
     EXPECT_EQ(run_on_disk_mismatch(p, dir),
               "The realizations on disk were generated for other parameters; run the generator for this project.\n"
               "inputdata.dat, the input of the run whose realizations G_Fields.out holds, is missing from the "
@@ -83,7 +83,7 @@ TEST(RunOnDisk, WhatIsSaidWithoutTheInputOfTheRun) {
     // The project's own input: nothing to say.
     std::string text;
     for (const std::string& line : input_file_lines(as_run(p), 12345)) text += line + "\r\n";
-    test::write_file(dir / "inputdata.dat", text);
+    vostik_test::write_file(dir / "inputdata.dat", text);
     EXPECT_EQ(run_on_disk_mismatch(p, dir), "");
     p.NUGGET = 0.0f;  // written as 0.001, as the run writes it
     EXPECT_EQ(run_on_disk_mismatch(p, dir), "");

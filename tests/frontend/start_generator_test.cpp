@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "frontend/project.h"
-#include "tests/frontend/test_files.h"
+#include "tests/support/test_dir.h"
 
 using namespace vostik;
 
@@ -22,7 +22,7 @@ struct Sandbox {
         old = fs::current_path();
         const char* p = std::getenv("PATH");
         old_path = p ? p : "";
-        dir = vostik::test::test_dir("gen");
+        dir = vostik_test::test_dir("gen");
         fs::create_directories(dir / "bin");
         fs::create_directories(dir / "work dir");
         fs::current_path(dir / "work dir");

@@ -29,11 +29,11 @@ TEST(VariogramFiles, TheoVgRows) {
 }
 
 TEST(VariogramFiles, WriteReplacesOnlyWhenComplete) {
-    const auto dir = test::scratch_dir("variogram_files");
+    const auto dir = vostik_test::scratch_dir("variogram_files");
     const auto file = dir / "proj.Exp_Vg";
     write_text_file(file, "first\r\n");
     write_text_file(file, "second\r\n");
-    EXPECT_EQ(test::read_file(file), "second\r\n");
+    EXPECT_EQ(vostik_test::read_file(file), "second\r\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "proj.Exp_Vg.part"));
     // A directory in the way: the error names the file, nothing is left behind.
     std::filesystem::create_directory(dir / "blocked");

@@ -53,13 +53,13 @@ TEST(Vtk, RowsOfEightAndCountsInFull) {
 }
 
 TEST(Vtk, ExportsRealizationOneAndRefusesAMissingFile) {
-    const auto dir = test::scratch_dir("vtk");
+    const auto dir = vostik_test::scratch_dir("vtk");
     EXPECT_THROW(VTK(2, 1, 1, 1.0f, 1.0f, 1.0f, dir), GFieldsError);
     EXPECT_FALSE(std::filesystem::exists(dir / "G_Fields.out"));
     EXPECT_FALSE(std::filesystem::exists(dir / "K_Dis.vtk"));
-    test::write_g_fields(dir / "G_Fields.out", {{1.0, 2.0}, {3.0, 4.0}});
+    vostik_test::write_g_fields(dir / "G_Fields.out", {{1.0, 2.0}, {3.0, 4.0}});
     VTK(2, 1, 1, 1.0f, 1.0f, 1.0f, dir);
-    const std::string text = test::read_file(dir / "K_Dis.vtk");
+    const std::string text = vostik_test::read_file(dir / "K_Dis.vtk");
     EXPECT_TRUE(text.ends_with("LOOKUP_TABLE default \r\n 0.100000E+01 0.200000E+01\r\n"));
     std::filesystem::remove_all(dir);
 }

@@ -17,7 +17,7 @@
 
 #include "frontend/kit/widget_registry.h"
 #include "frontend/kit/widgets.h"
-#include "tests/frontend/test_files.h"
+#include "tests/support/test_dir.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ TEST_F(WidgetDialog, ListDialogAnswerAndCancel) {
 }
 
 TEST_F(WidgetDialog, FileDialogAnswerAndCancel) {
-    const auto dir = vostik::test::test_dir("dialog");
+    const auto dir = vostik_test::test_dir("dialog");
     const auto chosen = dir / "demo.proj";
     std::ofstream(chosen) << "x\n";
 

@@ -1,8 +1,13 @@
 #pragma once
-// Files and folders of a test: a fresh temporary directory, entering a
-// directory for a while, whole files read and written as bytes, the records
-// of a text file.
+// Files and folders of a test: a fresh temporary directory removed
+// afterwards, or a named one kept for a look, entering a directory for a
+// while, whole files read and written as bytes, the records of a text file,
+// searches in a program's output.
 #include <algorithm>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,16 +37,45 @@ private:
     std::filesystem::path path_;
 };
 
-inline std::string read_file(const std::string& path) {
+// The whole file as it stands (empty when it cannot be read).
+inline std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-inline void write_file(const std::string& path, const std::string& content) {
+inline void write_file(const std::filesystem::path& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);
     out << content;
+}
+
+// temp/vostik_<name>_<pid>, emptied and created, and kept after the test
+// (for a look at what it wrote, such as window snapshots).
+inline std::filesystem::path scratch_dir(const std::string& name) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("vostik_" + name + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// temp/vostik_<area>_<test name>_<pid> for the running test, emptied and
+// created.
+inline std::filesystem::path test_dir(const std::string& area) {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    return scratch_dir(area + "_" + std::string(info->name()));
+}
+
+inline bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// How often `part` stands in `text`, overlapping places counted.
+inline std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+    return n;
 }
 
 // Makes a directory the working directory while the object lives.

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "frontend/kit/plot.h"
-#include "tests/frontend/test_files.h"
+#include "tests/support/test_dir.h"
 
 namespace plot_test {
 
@@ -23,7 +23,7 @@ class ScratchDir : public ::testing::Test {
 protected:
     void SetUp() override {
         old_ = std::filesystem::current_path();
-        dir_ = vostik::test::test_dir("plot");
+        dir_ = vostik_test::test_dir("plot");
         std::filesystem::current_path(dir_);
         kit::scrmod("AUTO");
         kit::setxid(0, "NONE");

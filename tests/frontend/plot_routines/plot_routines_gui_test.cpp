@@ -16,29 +16,29 @@
 #include "tests/frontend/scripted_run.h"
 
 namespace fs = std::filesystem;
-using vostik::test::contains;
-using vostik::test::count_of;
-using vostik::test::drawing_area_pixels;
-using vostik::test::outside_check;
-using vostik::test::Pixels;
-using vostik::test::ProgramRun;
+using vostik_test::contains;
+using vostik_test::count_of;
+using vostik_test::drawing_area_pixels;
+using vostik_test::outside_check;
+using vostik_test::Pixels;
+using vostik_test::ProgramRun;
 
 namespace {
 
 const fs::path HARNESS = fs::path(VOSTIK_BINARY_DIR) / "tests" / "frontend" / "plot_routines" / "plot_harness";
 
-fs::path work_dir() { return vostik::test::test_dir("plots"); }
+fs::path work_dir() { return vostik_test::test_dir("plots"); }
 
 // Runs plot_harness in `dir` with `project` as its project.txt and `script`.
 ProgramRun run(const fs::path& dir, const std::string& project, const std::string& script) {
-    vostik::test::write_file(dir / "project.txt", project + "\n");
-    return vostik::test::run_scripted(HARNESS, dir, script);
+    vostik_test::write_file(dir / "project.txt", project + "\n");
+    return vostik_test::run_scripted(HARNESS, dir, script);
 }
 
 // A smooth field with some noise, so that the map and the variogram look like
 // those of a correlated field.
 std::vector<double> smooth_field(int nx, int ny, int nz, unsigned seed) {
-    const std::vector<double> noise = vostik::test::normal_values(static_cast<std::size_t>(nx) * ny * nz, seed, 0.0, 0.2);
+    const std::vector<double> noise = vostik_test::normal_values(static_cast<std::size_t>(nx) * ny * nz, seed, 0.0, 0.2);
     std::vector<double> v(noise.size());
     std::size_t l = 0;
     for (int iz = 0; iz < nz; ++iz)
@@ -70,7 +70,7 @@ TEST(PlotRoutinesGui, VariogramMapPrintAndExport) {
     const fs::path dir = work_dir();
     std::vector<std::vector<double>> fields;
     for (unsigned k = 1; k <= 3; ++k) fields.push_back(smooth_field(40, 40, 1, k));
-    vostik::test::write_g_fields(dir / "G_Fields.out", fields);
+    vostik_test::write_g_fields(dir / "G_Fields.out", fields);
 
     const std::string script =
         "press VarioG\n"
@@ -119,8 +119,8 @@ TEST(PlotRoutinesGui, VariogramMapPrintAndExport) {
     m.NUGGET = 0.001f;
     m.a1 = 10.0f;
     vostik::run_variogram(ref, {40, 40, 1, 2.5f, 2.0f, 1.0f}, m, 2, "demo");
-    EXPECT_EQ(vostik::test::read_file(dir / "demo.Exp_Vg"), vostik::test::read_file(ref / "demo.Exp_Vg"));
-    EXPECT_EQ(vostik::test::read_file(dir / "demo.Theo_Vg"), vostik::test::read_file(ref / "demo.Theo_Vg"));
+    EXPECT_EQ(vostik_test::read_file(dir / "demo.Exp_Vg"), vostik_test::read_file(ref / "demo.Exp_Vg"));
+    EXPECT_EQ(vostik_test::read_file(dir / "demo.Theo_Vg"), vostik_test::read_file(ref / "demo.Theo_Vg"));
 
     // Figure files: map and variogram page of each print, numbered.
     for (const char* f : {"dislin.pdf", "dislin_1.pdf", "dislin.png", "dislin_1.png", "dislin.tif",
@@ -128,15 +128,15 @@ TEST(PlotRoutinesGui, VariogramMapPrintAndExport) {
         EXPECT_TRUE(fs::exists(dir / f)) << f;
     EXPECT_FALSE(fs::exists(dir / "dislin_2.pdf"));
     EXPECT_TRUE(outside_check(dir, "check_figures.py", {dir.string()}, "figures.txt"))
-        << vostik::test::read_file(dir / "figures.txt");
+        << vostik_test::read_file(dir / "figures.txt");
     // numpy recomputes the variogram file, vtk reads K_Dis.vtk.
     EXPECT_TRUE(outside_check(dir, "check_exp_vg.py",
                               {"--existing", dir.string(), "demo", "2", "40", "40", "1", "2.5", "2.0", "1.0"},
                               "exp_vg.txt"))
-        << vostik::test::read_file(dir / "exp_vg.txt");
+        << vostik_test::read_file(dir / "exp_vg.txt");
     EXPECT_TRUE(outside_check(dir, "check_vtk.py",
                               {"--existing", dir.string(), "40", "40", "1", "2.5", "2.0", "1.0"}, "vtk.txt"))
-        << vostik::test::read_file(dir / "vtk.txt");
+        << vostik_test::read_file(dir / "vtk.txt");
 
     // Snapshots: red curve and blue points; an empty area; a coloured map.
     const Pixels vario = drawing_area_pixels(dir / "vario.png");
@@ -151,7 +151,7 @@ TEST(PlotRoutinesGui, VariogramMapPrintAndExport) {
 
 TEST(PlotRoutinesGui, FileOfAnotherGridIsRefusedAndNothingWritten) {
     const fs::path dir = work_dir();
-    vostik::test::write_g_fields(dir / "G_Fields.out", {smooth_field(20, 20, 1, 1)});
+    vostik_test::write_g_fields(dir / "G_Fields.out", {smooth_field(20, 20, 1, 1)});
     const ProgramRun r = run(dir, "40 40 1 2.5 2.0 1.0 1 1 0 1 demo",
                              "press VarioG\nanswer ok\npress 2D Map\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
@@ -174,10 +174,10 @@ TEST(PlotRoutinesGui, RealizationsOfOtherParametersAreNotPlotted) {
     // run that wrote it, has another sill and 5 realizations: every reader
     // refuses, nothing is drawn or written.
     const fs::path dir = work_dir();
-    vostik::test::write_g_fields(dir / "G_Fields.out", {smooth_field(40, 40, 1, 1)});
+    vostik_test::write_g_fields(dir / "G_Fields.out", {smooth_field(40, 40, 1, 1)});
     const ProgramRun setup = run(dir, "40 40 1 2.5 2.0 1.0 1 1 0 1 demo", "close\n");
     ASSERT_EQ(setup.status, 0) << setup.err << setup.log;
-    std::string input = vostik::test::read_file(dir / "inputdata.dat");
+    std::string input = vostik_test::read_file(dir / "inputdata.dat");
     const auto replace_line = [&input](const std::string& from, const std::string& to) {
         const std::size_t at = input.find(from);
         ASSERT_NE(at, std::string::npos) << from << "\n" << input;
@@ -185,7 +185,7 @@ TEST(PlotRoutinesGui, RealizationsOfOtherParametersAreNotPlotted) {
     };
     replace_line("\r\n     1.000     0.001     0.000\r\n", "\r\n     4.000     0.001     0.000\r\n");
     replace_line("\r\n         1                   0\r\n", "\r\n         5                   0\r\n");
-    vostik::test::write_file(dir / "inputdata.dat", input);
+    vostik_test::write_file(dir / "inputdata.dat", input);
 
     const ProgramRun r = run(dir, "40 40 1 2.5 2.0 1.0 1 1 0 1 demo",
                              "press VarioG\nanswer ok\npress 2D Map\nanswer ok\npress Paraview\nanswer ok\n"
@@ -205,7 +205,7 @@ TEST(PlotRoutinesGui, RealizationsOfOtherParametersAreNotPlotted) {
 
     // Without inputdata.dat nobody knows whose realizations they are.
     fs::remove(dir / "inputdata.dat");
-    vostik::test::write_file(dir / "inputdata.dat", "");
+    vostik_test::write_file(dir / "inputdata.dat", "");
     const ProgramRun e = run(dir, "40 40 1 2.5 2.0 1.0 1 1 0 1 demo", "press VarioG\nanswer ok\nclose\n");
     EXPECT_TRUE(contains(e.log, "dialog warning \"The realizations on disk were generated for other parameters; run "
                                 "the generator for this project.\ninputdata.dat, the input of the run whose "
@@ -222,7 +222,7 @@ TEST(PlotRoutinesGui, HugeGridIsRefusedWithAMessageAndTheWindowStays) {
     // asked for. Then a file as large as the grid needs (sparse) under an
     // address space of 6 GB: the memory cannot be had, which is said.
     const fs::path dir = work_dir();
-    vostik::test::write_g_fields(dir / "G_Fields.out", {smooth_field(20, 20, 1, 1)});
+    vostik_test::write_g_fields(dir / "G_Fields.out", {smooth_field(20, 20, 1, 1)});
     const std::string project = "46340 46340 1 1.0 1.0 1.0 1 1 0 1 huge";
     const std::string script = "press VarioG\nanswer ok\npress 2D Map\nanswer ok\npress Paraview\nanswer ok\nclose\n";
     ProgramRun r = run(dir, project, script);
@@ -230,13 +230,13 @@ TEST(PlotRoutinesGui, HugeGridIsRefusedWithAMessageAndTheWindowStays) {
     const std::string words = "G_Fields.out holds realizations of 400 cells, but the project's grid of 46340 x 46340 "
                               "x 1 has 2147395600 cells: the file was not written for this grid. Run the generator "
                               "for this project.\nG_Fields.out ends after line 402";
-    EXPECT_EQ(vostik::test::count_of(r.log, "dialog warning \"" + words), 3u) << r.log;
+    EXPECT_EQ(vostik_test::count_of(r.log, "dialog warning \"" + words), 3u) << r.log;
     EXPECT_TRUE(contains(r.out, " out\n")) << r.out;  // closed by the script, not ended by an error
 
 #if !defined(__SANITIZE_ADDRESS__)
-    vostik::test::write_g_fields(dir / "G_Fields.out", {});
+    vostik_test::write_g_fields(dir / "G_Fields.out", {});
     fs::resize_file(dir / "G_Fields.out", 6ull * 46340 * 46340 + 104);
-    r = vostik::test::run_scripted(HARNESS, dir, script, {}, 6ull << 30);
+    r = vostik_test::run_scripted(HARNESS, dir, script, {}, 6ull << 30);
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     const std::string memory = "dialog warning \"Not enough memory to read realization 1 of G_Fields.out: its "
                                "2147395600 cells need 17.2 GB. Free some memory, or choose a smaller grid.\n";
@@ -251,7 +251,7 @@ TEST(PlotRoutinesGui, HugeGridIsRefusedWithAMessageAndTheWindowStays) {
 
 TEST(PlotRoutinesGui, LayeredGridShowsLayerOneAndPrintsWithoutVariogram) {
     const fs::path dir = work_dir();
-    vostik::test::write_g_fields(dir / "G_Fields.out", {smooth_field(12, 10, 3, 1)});
+    vostik_test::write_g_fields(dir / "G_Fields.out", {smooth_field(12, 10, 3, 1)});
     const ProgramRun r = run(dir, "12 10 3 1.0 1.0 1.0 1 4 0 1 -",
                              "press 2D Map\nsnapshot layer.png\n"
                              "press Print\nanswer PNG\nanswer ok\n"
@@ -269,7 +269,7 @@ TEST(PlotRoutinesGui, LayeredGridShowsLayerOneAndPrintsWithoutVariogram) {
 
 TEST(PlotRoutinesGui, FilesThatCannotBeWrittenAreReported) {
     const fs::path dir = work_dir();
-    vostik::test::write_g_fields(dir / "G_Fields.out", {smooth_field(20, 20, 1, 1)});
+    vostik_test::write_g_fields(dir / "G_Fields.out", {smooth_field(20, 20, 1, 1)});
     // Directories in the way of the variogram file and of K_Dis.vtk, and
     // every figure-file name of PNG already taken.
     fs::create_directory(dir / "demo.Exp_Vg");

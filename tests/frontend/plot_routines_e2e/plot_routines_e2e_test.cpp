@@ -16,18 +16,18 @@
 #include "tests/frontend/scripted_run.h"
 
 namespace fs = std::filesystem;
-using vostik::test::contains;
-using vostik::test::count_of;
-using vostik::test::drawing_area_pixels;
-using vostik::test::outside_check;
-using vostik::test::Pixels;
-using vostik::test::ProgramRun;
-using vostik::test::read_file;
+using vostik_test::contains;
+using vostik_test::count_of;
+using vostik_test::drawing_area_pixels;
+using vostik_test::outside_check;
+using vostik_test::Pixels;
+using vostik_test::ProgramRun;
+using vostik_test::read_file;
 
 namespace {
 
-const fs::path& GUI = vostik::test::GUI_PROGRAM;
-const fs::path& ENGINE = vostik::test::ENGINE_PROGRAM;
+const fs::path& GUI = vostik_test::GUI_PROGRAM;
+const fs::path& ENGINE = vostik_test::ENGINE_PROGRAM;
 const fs::path SNAPSHOTS = fs::path(VOSTIK_BINARY_DIR) / "tests" / "frontend" / "plot_routines_e2e" / "snapshots";
 
 // A stand-in generator: writes G_Fields.out of the grid and realization count
@@ -56,7 +56,7 @@ with open("G_Fields.out", "w", newline="") as f:
 // checks what it leaves; `snapshots` names the folder that keeps the window
 // snapshots and figure files for a look (none when empty).
 void session(const fs::path& engine, const std::string& name, const fs::path& snapshots) {
-    const fs::path dir = vostik::test::scratch_dir("e2e_" + name);
+    const fs::path dir = vostik_test::scratch_dir("e2e_" + name);
     fs::create_directories(dir / "bin");
     if (engine.empty()) {
         std::ofstream(dir / "bin" / "vostik_engine") << STAND_IN;
@@ -87,7 +87,7 @@ void session(const fs::path& engine, const std::string& name, const fs::path& sn
         "press Print\nanswer TIFF\nanswer ok\n"
         "press Paraview\nanswer ok\n"
         "close\n";
-    const ProgramRun r = vostik::test::run_scripted(GUI, dir, script, vostik::test::path_env(dir / "bin"));
+    const ProgramRun r = vostik_test::run_scripted(GUI, dir, script, vostik_test::path_env(dir / "bin"));
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     ASSERT_TRUE(contains(r.log, "dialog message \"End of field generation !\n3 realizations written to G_Fields.out in "))
         << r.out << r.err << r.log;
