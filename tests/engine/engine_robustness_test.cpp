@@ -69,7 +69,9 @@ protected:
     void expect_old_files_kept(const std::string& what, bool old_log = true) {
         EXPECT_EQ(read_file(dir.file("old.out")), "old realizations\r\n") << what;
         EXPECT_EQ(read_file(dir.file("x.mat")), "old") << what;
-        if (old_log) EXPECT_EQ(read_file(dir.file("Debug.info")), "old log\r\n") << what;
+        if (old_log) {
+            EXPECT_EQ(read_file(dir.file("Debug.info")), "old log\r\n") << what;
+        }
         EXPECT_FALSE(fs::is_regular_file(dir.path() / "Grid.out")) << what;
         expect_keep_txt(what);
     }
@@ -317,7 +319,9 @@ TEST_F(EngineRobustness, SignalsEndTheRunAndTheLogSaysSo) {
         EXPECT_EQ(log.find("Abnormal"), log.rfind("Abnormal"));                    // one report
         EXPECT_FALSE(exists("old.out"));
         expect_keep_txt(c.what);
-        if (c.signals.empty()) EXPECT_EQ(fs::file_size(dir.path() / "G_Fields.out"), 8000u);
+        if (c.signals.empty()) {
+            EXPECT_EQ(fs::file_size(dir.path() / "G_Fields.out"), 8000u);
+        }
     }
 }
 
