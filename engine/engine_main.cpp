@@ -28,17 +28,6 @@
 
 namespace vostik {
 
-namespace {
-
-// The characters of v written in decimal.
-int decimal_digits(std::int64_t v) {
-    int digits = v < 0 ? 2 : 1;
-    for (v = v < 0 ? -(v / 10) : v / 10; v != 0; v /= 10) ++digits;
-    return digits;
-}
-
-}  // namespace
-
 int ENGINE_MAIN(EngineRun& run) {
     fileio::RoutineScope scope("ENGINE_MAIN", __FILE__);
     InputParameters& p = run.input;
@@ -84,7 +73,7 @@ int ENGINE_MAIN(EngineRun& run) {
     fileio::TextFile& console = fileio::CONSOLE();
     fileio::WRITE_TEXT(console).LITERAL("process ").INTEGER_FIELD(3, PROCESS_ID).LITERAL(": seed =").INTEGER_FIELD(20, run.run_seed);
     // Seven columns for the count, or as many as a larger one needs.
-    fileio::WRITE_TEXT(console).LITERAL("Generating ").INTEGER_FIELD(std::max(7, decimal_digits(p.NMC)), p.NMC).LITERAL(" random realizations");
+    fileio::WRITE_TEXT(console).LITERAL("Generating ").INTEGER_FIELD(std::max<int>(7, static_cast<int>(std::to_string(p.NMC).size())), p.NMC).LITERAL(" random realizations");
     GENERATE_RUN_FIELDS(run);
     // Values that overflowed although the inputs were finite are announced,
     // not left to be found in the files.

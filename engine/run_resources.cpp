@@ -48,12 +48,6 @@ WideInteger sum(const std::vector<MemoryNeed>& needs) {
 
 std::string count_text(WideInteger n) { return wide_integer_text(n); }
 
-// Table extent along one axis: the offsets -h..h with h = min(n - 1, limit).
-WideInteger table_extent(std::int32_t n, std::int32_t limit) {
-    const std::int32_t h = std::clamp(n - 1, 0, limit);
-    return 2 * static_cast<WideInteger>(h) + 1;
-}
-
 }  // namespace
 
 WideInteger RunMemory::peak(int threads) const {
@@ -101,14 +95,13 @@ RunMemory run_memory_needs(const InputParameters& p) {
     m.shared.push_back({"the starts of " + count_text(in_flight) + " realizations in flight",
                         in_flight * FieldGenerator::bytes_per_realization_in_flight(p.NB_MEAS), true});
 
-    const WideInteger entries = table_extent(p.NX, COVARIANCE_TABLE::MAX_HALF_X) *
-                                table_extent(p.NY, COVARIANCE_TABLE::MAX_HALF_YZ) *
-                                table_extent(p.NZ, COVARIANCE_TABLE::MAX_HALF_YZ);
-    const auto half = [](std::int32_t n, std::int32_t limit) { return std::clamp(n - 1, 0, limit); };
+    const std::int32_t hx = COVARIANCE_TABLE::half_extent(p.NX, COVARIANCE_TABLE::MAX_HALF_X);
+    const std::int32_t hy = COVARIANCE_TABLE::half_extent(p.NY, COVARIANCE_TABLE::MAX_HALF_YZ);
+    const std::int32_t hz = COVARIANCE_TABLE::half_extent(p.NZ, COVARIANCE_TABLE::MAX_HALF_YZ);
+    const WideInteger entries = (2 * WideInteger{hx} + 1) * (2 * WideInteger{hy} + 1) * (2 * WideInteger{hz} + 1);
     const double longest = 6.0 * std::max({p.a1, p.a2, p.a3});
     const WideInteger template_entries =
-        search_template_bound(half(p.NX, COVARIANCE_TABLE::MAX_HALF_X), half(p.NY, COVARIANCE_TABLE::MAX_HALF_YZ),
-                              half(p.NZ, COVARIANCE_TABLE::MAX_HALF_YZ), p.DX, p.DY, p.DZ, longest);
+        search_template_bound(hx, hy, hz, p.DX, p.DY, p.DZ, longest);
     m.shared.push_back({"the covariance table and search template (" + count_text(entries) +
                             " offsets)",
                         entries * TABLE_ENTRY_BYTES + template_entries * TEMPLATE_ENTRY_BYTES, true});

@@ -141,7 +141,7 @@ bool TextFile::TRY_READ_RECORD(std::string_view& record) {
             const std::size_t pos = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
             std::size_t len = pos - in_begin_;
             if (len > 0 && base[in_begin_ + len - 1] == '\r') --len;
-            if (len > record_limit_) record_too_long();
+            if (len > RECORD_LIMIT) record_too_long();
             record_.assign(base + in_begin_, len);
             in_begin_ = pos + 1;
             ++records_read_;
@@ -150,13 +150,13 @@ bool TextFile::TRY_READ_RECORD(std::string_view& record) {
         }
         const std::size_t pending = in_end_ - in_begin_;
         // One CR of a CR LF may still stand within the limit.
-        if (pending > record_limit_ + 1) record_too_long();
+        if (pending > RECORD_LIMIT + 1) record_too_long();
         if (!fill_input()) {
             if (pending == 0) return false;
             // A last line without its line end.
             std::size_t len = pending;
             if (in_buf_[in_begin_ + len - 1] == '\r') --len;
-            if (len > record_limit_) record_too_long();
+            if (len > RECORD_LIMIT) record_too_long();
             record_.assign(in_buf_.get() + in_begin_, len);
             in_begin_ = in_end_;
             ++records_read_;
@@ -170,7 +170,7 @@ bool TextFile::TRY_READ_RECORD(std::string_view& record) {
 void TextFile::record_too_long() const {
     RAISE(READ_ERROR, unit_, name_,
           name_ + ", line " + std::to_string(records_read_ + 1) + " is longer than " +
-              std::to_string(record_limit_) +
+              std::to_string(RECORD_LIMIT) +
               " characters, the longest line this program reads (is it a text file?)");
 }
 

@@ -82,7 +82,7 @@ public:
     // The longest record a read accepts, in characters (line end not
     // counted): a longer one is error 39 on the file, naming its line, so
     // that a file without line ends cannot take memory without bound.
-    static constexpr std::size_t DEFAULT_RECORD_LIMIT = std::size_t{1} << 20;
+    static constexpr std::size_t RECORD_LIMIT = std::size_t{1} << 20;
     // Records read so far (the line number of the last record read).
     std::int64_t records_read() const { return records_read_; }
 
@@ -110,7 +110,6 @@ private:
     bool in_eof_ = false;
     std::string record_;
     std::int64_t records_read_ = 0;
-    static constexpr std::size_t record_limit_ = DEFAULT_RECORD_LIMIT;
 };
 
 // One write statement on a text file. The items are written left to right;

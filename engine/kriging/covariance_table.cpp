@@ -64,9 +64,9 @@ void BUILD_COVARIANCE_TABLE(const GRID_DEFINITION& grid, const ENGINE_SETTINGS& 
                             const SgsModel& model, SimulationTables& tables) {
     fileio::RoutineScope scope("BUILD_COVARIANCE_TABLE", __FILE__);
     COVARIANCE_TABLE& table = tables.table;
-    table.hx = std::clamp(grid.NX - 1, 0, COVARIANCE_TABLE::MAX_HALF_X);
-    table.hy = std::clamp(grid.NY - 1, 0, COVARIANCE_TABLE::MAX_HALF_YZ);
-    table.hz = std::clamp(grid.NZ - 1, 0, COVARIANCE_TABLE::MAX_HALF_YZ);
+    table.hx = COVARIANCE_TABLE::half_extent(grid.NX, COVARIANCE_TABLE::MAX_HALF_X);
+    table.hy = COVARIANCE_TABLE::half_extent(grid.NY, COVARIANCE_TABLE::MAX_HALF_YZ);
+    table.hz = COVARIANCE_TABLE::half_extent(grid.NZ, COVARIANCE_TABLE::MAX_HALF_YZ);
     const std::int32_t hx = table.hx, hy = table.hy, hz = table.hz;
 
     // The zero-offset covariance, nugget included.

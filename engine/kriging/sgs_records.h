@@ -68,6 +68,11 @@ struct MEASUREMENT_SET {
 struct COVARIANCE_TABLE {
     static constexpr std::int32_t MAX_HALF_X = 250;
     static constexpr std::int32_t MAX_HALF_YZ = 150;
+    // The half extent along an axis of `cells` cells: min(cells - 1, limit),
+    // limit MAX_HALF_X or MAX_HALF_YZ.
+    static std::int32_t half_extent(std::int32_t cells, std::int32_t limit) {
+        return std::clamp(cells - 1, 0, limit);
+    }
 
     std::int32_t hx = 0, hy = 0, hz = 0;
     std::vector<float> values;

@@ -183,7 +183,7 @@ TEST_F(TextFileTest, RecordLongerThanTheLimitIsAReadError) {
         std::string content;
         bool refused;
     };
-    const std::size_t limit = TextFile::DEFAULT_RECORD_LIMIT;
+    const std::size_t limit = TextFile::RECORD_LIMIT;
     const Case cases[] = {
         {"short\r\n" + std::string(limit, 'x') + "\r\n", false},
         {"short\r\n" + std::string(limit + 1, 'x') + "\r\n", true},

@@ -38,6 +38,14 @@ struct Work {
         fs::permissions(p, fs::perms::owner_all);
     }
 
+    // The real generator in dir/bin, and the example's measurement file,
+    // which every run reads, in the work dir.
+    void real_engine() const {
+        fs::create_symlink(ENGINE, dir / "bin" / "vostik_engine");
+        fs::copy_file(fs::path(VOSTIK_SOURCE_DIR) / "examples" / "basic" / "logconductivity.dat",
+                      dir / "logconductivity.dat");
+    }
+
     // Runs `program` (vostik_gui) in the work dir with `script`; PATH starts
     // with dir/bin.
     ProgramRun run(const std::string& script, const fs::path& program = GUI) const {
@@ -361,9 +369,7 @@ TEST(GuiProjects, RefusedNamesAndUnreadableProjectsLeaveTheProject) {
 TEST(GuiProjects, RealGeneratorRunsOnTheWrittenInput) {
     if (!fs::exists(ENGINE)) GTEST_SKIP() << "no " << ENGINE;
     Work w;
-    fs::create_symlink(ENGINE, w.dir / "bin" / "vostik_engine");
-    fs::copy_file(fs::path(VOSTIK_SOURCE_DIR) / "examples" / "basic" / "logconductivity.dat",
-                  w.dir / "logconductivity.dat");
+    w.real_engine();
     write_file(w.dir / "old.out", "stale output\n");
     // A small exponential project: 20 x 10 cells, 3 realizations.
     FirstForm f;
@@ -396,9 +402,7 @@ TEST(GuiProjects, RealGeneratorRunsOnTheWrittenInput) {
 TEST(GuiProjects, RealGeneratorRunShowsItsProgressAndEndsWithCountAndTime) {
     if (!fs::exists(ENGINE)) GTEST_SKIP() << "no " << ENGINE;
     Work w;
-    fs::create_symlink(ENGINE, w.dir / "bin" / "vostik_engine");
-    fs::copy_file(fs::path(VOSTIK_SOURCE_DIR) / "examples" / "basic" / "logconductivity.dat",
-                  w.dir / "logconductivity.dat");
+    w.real_engine();
     // 30 realizations: the generator reports every 10th.
     const ProgramRun r = w.run("menu Project/New project\nanswer progress\nanswer 1\n"
                                "press Vostik\nanswer 30\nanswer ok\ndump\nclose\n");
@@ -434,9 +438,7 @@ TEST(GuiProjects, RealGeneratorRunShowsItsProgressAndEndsWithCountAndTime) {
 TEST(GuiProjects, PlotsRefuseTheRealizationsOfAnotherProject) {
     if (!fs::exists(ENGINE)) GTEST_SKIP() << "no " << ENGINE;
     Work w;
-    fs::create_symlink(ENGINE, w.dir / "bin" / "vostik_engine");
-    fs::copy_file(fs::path(VOSTIK_SOURCE_DIR) / "examples" / "basic" / "logconductivity.dat",
-                  w.dir / "logconductivity.dat");
+    w.real_engine();
     // Project A (sill 5) on a 20 x 20 grid, run; project B, the same with a
     // sill of 22, reopened and run; A reopened: the realizations on disk are
     // B's.
@@ -472,11 +474,9 @@ TEST(GuiProjects, PlotsRefuseTheRealizationsOfAnotherProject) {
 TEST(GuiProjects, RealGeneratorFailureIsQuotedWithoutItsRoutineTable) {
     if (!fs::exists(ENGINE)) GTEST_SKIP() << "no " << ENGINE;
     Work w;
-    fs::create_symlink(ENGINE, w.dir / "bin" / "vostik_engine");
     // A good run first; then the measurement file, which every run reads, is
     // gone.
-    fs::copy_file(fs::path(VOSTIK_SOURCE_DIR) / "examples" / "basic" / "logconductivity.dat",
-                  w.dir / "logconductivity.dat");
+    w.real_engine();
     FirstForm f;
     ProgramRun r = w.run("menu Project/New project\nanswer real\nanswer 1\n"
                          "type " + std::to_string(f.NX) + " 10\ntype " + std::to_string(f.NY) + " 10\n"
