@@ -26,9 +26,17 @@
 //     reseed, so they change nothing after the path: up to its first
 //     repeated draw, a run takes the seeds exactly as drawn.
 //   - Once all 32768 seeds are taken (from realization 32769 of the run on),
-//     realization r takes the seed r, with no draw. The largest seed is
-//     MAX_REALIZATION_SEED, the largest first word the additive generator
-//     holds; a run holds at most that many realizations.
+//     realization r takes widened_seed(r, key), with no draw: a keyed
+//     scramble of r onto the seeds above 32768 that no draw gives, 32769 to
+//     MAX_REALIZATION_SEED, one seed per realization number. The key is the
+//     minimal standard state the streams start from (the run seed in a
+//     run). Consecutive realizations must not take seeds that a simple
+//     relation ties: the state after a path is the seed times a constant
+//     modulo 2^31 - 1, so seeds r and r + 1 would give the next
+//     realizations' error draws a fixed step apart, and seeds s and 2s
+//     paths whose sort keys double. The largest seed, MAX_REALIZATION_SEED,
+//     is the largest first word the additive generator holds; a run holds at
+//     most that many realizations.
 #include <bitset>
 #include <cstdint>
 #include <string>
@@ -45,10 +53,21 @@ inline constexpr std::int32_t DRAWN_SEED_COUNT = 32768;
 // 2^30 - 1, the largest first word of the additive generator.
 inline constexpr std::int32_t MAX_REALIZATION_SEED = (std::int32_t{1} << 30) - 1;
 
+// The seed of realization r past the drawn seeds (DRAWN_SEED_COUNT < r <=
+// MAX_REALIZATION_SEED), under `key`: 32769 + pi(r - 32769), where pi is a
+// permutation of 0 .. M - 1, M = MAX_REALIZATION_SEED - DRAWN_SEED_COUNT,
+// chosen by the key. pi walks a keyed bijection of the 30-bit integers
+// (rounds of a key addition, xor-shifts and odd multiplications, all modulo
+// 2^30) from its argument until it lands below M. So no two realization
+// numbers share a seed, for every key. Unsigned integer arithmetic only.
+// Throws std::out_of_range for an r outside that range.
+std::int32_t widened_seed(std::int64_t r, std::uint32_t key);
+
 // Where one realization starts.
 struct RealizationStart {
-    // The realization's seed: 1 to 32768, or the realization's number
-    // beyond realization 32768.
+    // The realization's seed: 1 to 32768, or beyond realization 32768 the
+    // widened seed of the realization's number (32769 to
+    // MAX_REALIZATION_SEED).
     std::int32_t REALIZATION_SEED = 0;
     // The minimal standard generator just after the seed draws (as the
     // previous realization left it, when the seed took no draw): the path's
@@ -95,17 +114,18 @@ public:
     // Seed draws that gave a seed an earlier realization had taken, and were
     // drawn again.
     std::int64_t redrawn_seeds() const { return redrawn_seeds_; }
-    // Realizations that took their own number as seed (those after the
-    // 32768th).
+    // Realizations that took a widened seed (those after the 32768th).
     std::int64_t widened_seeds() const {
         return realizations_ > DRAWN_SEED_COUNT ? realizations_ - DRAWN_SEED_COUNT : 0;
     }
 
 private:
-    // The next seed: drawn until unused, or the realization's number.
+    // The next seed: drawn until unused, or the widened seed of the
+    // realization's number.
     std::int32_t next_seed();
 
     MinstdGenerator minstd_;
+    std::uint32_t widening_key_;  // the starting state, as the widened seeds' key
     AdditiveGenerator additive_;
     std::int32_t nb_meas_;
     std::int64_t n_;

@@ -320,9 +320,12 @@ struct Reference {
                                                     std::sqrt(in.rows[static_cast<std::size_t>(i * 5 + 4)]) * g;
             }
             // A seed an earlier realization took is drawn again; past 32768
-            // realizations realization r takes the seed r.
-            std::int32_t seed = r;
-            if (r <= 32768) {
+            // realizations realization r takes its widened seed under the
+            // run seed.
+            std::int32_t seed = 0;
+            if (r > 32768) {
+                seed = widened_seed(r, static_cast<std::uint32_t>(in.run_seed));
+            } else {
                 do seed = minstd.MINSTD_INTEGER() + 1;
                 while (seed_taken[static_cast<std::size_t>(seed)]);
                 seed_taken[static_cast<std::size_t>(seed)] = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,8 @@ enum class SeedRule {
     // remembered seed (the draw order without the rule against repeats).
     as_drawn,
     // No seed twice: a taken seed is drawn again, seed 1 reseeds like any
-    // other, and past 32768 realizations realization r takes the seed r.
+    // other, and past 32768 realizations realization r takes its widened
+    // seed under the run seed.
     distinct,
 };
 
@@ -92,7 +94,7 @@ OneByOne one_by_one(const Case& c, SeedRule rule) {
             s.perturbed.push_back((d.values[i] - d.mean) + std::sqrt(d.variances[i]) * g);
         }
         if (rule == SeedRule::distinct && r > 32768) {
-            s.seed = static_cast<std::int32_t>(r);
+            s.seed = vostik::widened_seed(r, static_cast<std::uint32_t>(run_seed));
         } else {
             s.seed = minstd.MINSTD_INTEGER() + 1;
             while (rule == SeedRule::distinct && taken[s.seed]) s.seed = minstd.MINSTD_INTEGER() + 1;
@@ -284,7 +286,8 @@ TEST(RealizationStreams, SeedOneIsAPlainSeed) {
 }
 
 // No seed twice in runs longer than the drawn seeds go: the first 32768
-// realizations take every drawn seed once, realization r > 32768 the seed r.
+// realizations take every drawn seed once, realization r > 32768 its widened
+// seed under the run seed.
 TEST(RealizationStreams, DistinctSeedsPastTheDrawnRange) {
     const Case cases[] = {
         {"one cell", 12345, 0, 1, 0, 40000},
@@ -295,17 +298,19 @@ TEST(RealizationStreams, DistinctSeedsPastTheDrawnRange) {
         SCOPED_TRACE(c.name);
         const Data d(c.NB_MEAS);
         RealizationStreams streams = streams_of(c, d);
-        std::vector<std::int32_t> drawn;
+        const auto key = static_cast<std::uint32_t>(streams.minstd().state());  // the run seed
+        std::vector<std::int32_t> seeds;
         for (std::int64_t r = 1; r <= c.K; ++r) {
             const std::int32_t seed = streams.next_start().REALIZATION_SEED;
-            if (r <= 32768) {
-                drawn.push_back(seed);
-            } else {
-                ASSERT_EQ(seed, r);
+            if (r > 32768) {
+                ASSERT_EQ(seed, vostik::widened_seed(r, key)) << "realization " << r;
             }
+            seeds.push_back(seed);
         }
-        std::sort(drawn.begin(), drawn.end());
-        for (std::int32_t s = 1; s <= 32768; ++s) ASSERT_EQ(drawn[static_cast<std::size_t>(s - 1)], s);
+        std::sort(seeds.begin(), seeds.end());
+        for (std::int32_t s = 1; s <= 32768; ++s) ASSERT_EQ(seeds[static_cast<std::size_t>(s - 1)], s);
+        EXPECT_GT(seeds.back(), 32768);
+        EXPECT_EQ(std::adjacent_find(seeds.begin(), seeds.end()), seeds.end()) << "a seed taken twice";
         EXPECT_EQ(streams.realizations(), c.K);
         EXPECT_EQ(streams.widened_seeds(), c.K - 32768);
         EXPECT_GT(streams.redrawn_seeds(), 0);
@@ -314,9 +319,123 @@ TEST(RealizationStreams, DistinctSeedsPastTheDrawnRange) {
                   "     Realization seeds: " + std::to_string(streams.redrawn_seeds()) +
                       " seed draws gave an earlier realization's seed and were drawn again; with all 32768 "
                       "drawn seeds taken, " +
-                      (c.K == 32769 ? std::string("realization 32769 took the seed 32769")
-                                    : "realizations 32769 to " + last + " took the seeds 32769 to " + last) +
+                      (c.K == 32769 ? std::string("realization 32769 took a seed from 32769 to 1073741823 "
+                                                  "scrambled from its number and the run seed")
+                                    : "realizations 32769 to " + last +
+                                          " took distinct seeds from 32769 to 1073741823 scrambled from their "
+                                          "numbers and the run seed") +
                       ".");
+    }
+}
+
+// The widened seeds under a few keys, as an independent rendering of the
+// rule computes them (Python's unbounded integers, masked to 30 bits): three
+// rounds of a key addition, an xor-shift by 15, an odd multiplication and an
+// xor-shift by 13, walked until below 2^30 - 1 - 32768, then 32769 added.
+// Realization 44369 under key 48271 takes two steps of the walk.
+TEST(WidenedSeed, ValuesOfTheRule) {
+    struct Value {
+        std::int64_t r;
+        std::uint32_t key;
+        std::int32_t seed;
+    };
+    const Value values[] = {
+        {32769, 0, 391719031},          {32770, 0, 571907008},          {40000, 0, 448990525},
+        {1073741823, 0, 24552967},      {32769, 48271, 629794106},      {32770, 48271, 898424179},
+        {40000, 48271, 860077599},      {1073741823, 48271, 55701343},  {44369, 48271, 617548721},
+        {32769, 2147483647, 787110733}, {40000, 4294967295u, 915617907}, {40000, 5, 60967708},
+    };
+    for (const Value& v : values) {
+        EXPECT_EQ(vostik::widened_seed(v.r, v.key), v.seed) << "realization " << v.r << ", key " << v.key;
+    }
+    EXPECT_THROW((void)vostik::widened_seed(32768, 0), std::out_of_range);
+    EXPECT_THROW((void)vostik::widened_seed(1073741824, 0), std::out_of_range);
+}
+
+// Distinct seeds in 32769 .. 2^30 - 1 for the first and the last million
+// realization numbers, under two keys; the keys give different seeds.
+TEST(WidenedSeed, DistinctSeedsInTheirRange) {
+    const std::int64_t stretch = 1 << 20;
+    for (const std::uint32_t key : {48271u, 2147483647u}) {
+        std::vector<std::int32_t> seeds;
+        for (std::int64_t r = 32769; r < 32769 + stretch; ++r) seeds.push_back(vostik::widened_seed(r, key));
+        for (std::int64_t r = vostik::MAX_REALIZATION_SEED - stretch + 1; r <= vostik::MAX_REALIZATION_SEED; ++r)
+            seeds.push_back(vostik::widened_seed(r, key));
+        std::sort(seeds.begin(), seeds.end());
+        EXPECT_GT(seeds.front(), 32768) << "key " << key;
+        EXPECT_LE(seeds.back(), vostik::MAX_REALIZATION_SEED) << "key " << key;
+        EXPECT_EQ(std::adjacent_find(seeds.begin(), seeds.end()), seeds.end()) << "key " << key;
+    }
+    int same = 0;
+    for (std::int64_t r = 32769; r < 32769 + 1000; ++r) same += vostik::widened_seed(r, 48271) == vostik::widened_seed(r, 5);
+    EXPECT_EQ(same, 0);
+}
+
+// Seeds s and 2s (or 3s) give paths whose sort keys are multiples of one
+// another, alike on small grids. A run of 200000 realizations takes among
+// its drawn seeds 1 .. 32768 the 16384 pairs (s, 2s) and 10922 pairs (s, 3s)
+// every such run takes; past them, seeds spread at random over 32769 ..
+// 2^30 - 1 make about 16 pairs (s, 2s) and 12 pairs (s, 3s) more (where
+// realization r took the seed r, 83616 and 55744).
+TEST(WidenedSeed, FewSeedPairsOfDoubleOrTripleSeeds) {
+    const std::int64_t K = 200000;
+    for (const std::int32_t input_seed : {5, 31415}) {
+        SCOPED_TRACE("input seed " + std::to_string(input_seed));
+        const Data d(0);
+        RealizationStreams streams = streams_of({"pairs", input_seed, 0, 1, 0, K}, d);
+        std::vector<std::int64_t> seeds;
+        for (std::int64_t r = 1; r <= K; ++r) seeds.push_back(streams.next_start().REALIZATION_SEED);
+        std::sort(seeds.begin(), seeds.end());
+        for (const std::int64_t f : {2, 3}) {
+            std::int64_t drawn = 0, widened = 0;
+            for (const std::int64_t s : seeds) {
+                if (!std::binary_search(seeds.begin(), seeds.end(), f * s)) continue;
+                (f * s <= 32768 ? drawn : widened) += 1;
+            }
+            EXPECT_EQ(drawn, 32768 / f) << "factor " << f;
+            EXPECT_LT(widened, 50) << "factor " << f;
+        }
+    }
+}
+
+// The measured cell of a realization holds its perturbed datum, whose error
+// comes from the two draws after the previous realization's path: past the
+// 32768th realization, on 24 grid sizes (the cells a path takes draws for),
+// one datum with error variance 0.5, the errors of realizations 32769 to
+// 40000 are uncorrelated at lags 1 to 3 (within 4 standard errors,
+// 1/sqrt(7232) each), and the mean of two consecutive realizations has half
+// their variance (within 10 %). Where realization r took the seed r, lag 1
+// reached 0.97 and the pair means twice the variance.
+TEST(WidenedSeed, IndependentErrorsPastTheDrawnSeeds) {
+    const std::int64_t K = 40000, first = 32769;
+    const double value = 1.0, variance = 0.5;
+    for (const std::int64_t N : {1, 2, 3, 7, 20, 50, 64, 99, 120, 144, 200, 255, 256, 280, 300, 399, 400, 512,
+                                 625, 1000, 1024, 2500, 4096, 10000}) {
+        SCOPED_TRACE("cells " + std::to_string(N));
+        MinstdGenerator minstd;
+        minstd.MINSTD_SEED(minstd.MINSTD_INTEGER(5));
+        RealizationStreams streams(minstd, ADDITIVE_GENERATOR_STATE{}, 1, N, 0, &value, &variance, value);
+        std::vector<double> e;
+        for (std::int64_t r = 1; r <= K; ++r) {
+            const RealizationStart start = streams.next_start();
+            if (r >= first) e.push_back(start.perturbed[0]);
+        }
+        const double n = static_cast<double>(e.size());
+        double mean = 0;
+        for (const double x : e) mean += x / n;
+        double ss = 0;
+        for (const double x : e) ss += (x - mean) * (x - mean);
+        for (std::size_t lag = 1; lag <= 3; ++lag) {
+            double c = 0;
+            for (std::size_t i = 0; i + lag < e.size(); ++i) c += (e[i] - mean) * (e[i + lag] - mean);
+            EXPECT_NEAR(c / ss, 0.0, 4.0 / std::sqrt(n)) << "lag " << lag;
+        }
+        double pairs = 0, pp = 0;
+        for (std::size_t i = 0; i + 1 < e.size(); i += 2) {
+            const double m = (e[i] + e[i + 1]) / 2 - mean;
+            pp += m * m, pairs += 1;
+        }
+        EXPECT_NEAR((pp / pairs) / (ss / n / 2), 1.0, 0.10);
     }
 }
 
