@@ -55,10 +55,10 @@ double seconds_since(std::chrono::steady_clock::time_point t) {
 
 TEST(DetachedOpener, AnOpenerThatStaysOpenIsLeftRunningAndNoChildRemains) {
     vostik_test::TempDir dir;
-    // It records its pid, its session and its standard input, then stays.
+    // It records its standard input, then its pid, then stays.
     script(dir.path(), "viewer",
-           "echo $$ > \"" + dir.file("pid.part") + "\"\nmv \"" + dir.file("pid.part") + "\" \"" + dir.file("pid") +
-               "\"\nreadlink /proc/self/fd/0 > \"" + dir.file("stdin") + "\"\nexec sleep 60\n");
+           "readlink /proc/$$/fd/0 > \"" + dir.file("stdin") + "\"\necho $$ > \"" + dir.file("pid.part") +
+               "\"\nmv \"" + dir.file("pid.part") + "\" \"" + dir.file("pid") + "\"\nexec sleep 60\n");
     int calls = 0;
     const auto start = std::chrono::steady_clock::now();
     const OpenerOutcome o = open_detached({dir.file("viewer"), "doc.txt"}, std::chrono::milliseconds(300),
