@@ -5,10 +5,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QString>
-#include <QStringList>
+#include <chrono>
 
+#include "frontend/detached_opener.h"
 #include "frontend/kit/plot.h"
 #include "frontend/kit/widgets.h"
 #include "frontend/menu_callbacks.h"
@@ -41,6 +41,10 @@ namespace {
 // The desktop's opener: it hands a document to the program the user's desktop
 // associates with its type (a text editor, a PDF viewer).
 constexpr const char* OPENER = "xdg-open";
+// How long the window waits for the opener: an opener that finds no viewer
+// fails within it; one still running then is showing the document (or asking
+// the user about it) and is left to run on its own.
+constexpr std::chrono::milliseconds OPENER_WAIT{1000};
 }  // namespace
 
 void open_help_document(const char* document, const char* kind) {
@@ -54,21 +58,25 @@ void open_help_document(const char* document, const char* kind) {
     }
     const QString path = file.absoluteFilePath();
     // Program and document as separate arguments: no command line is built
-    // and no shell sees the name.
-    QProcess opener;
-    opener.setProcessChannelMode(QProcess::ForwardedChannels);
-    opener.start(QString::fromLatin1(OPENER), QStringList{path});
-    if (!opener.waitForStarted(-1)) {
+    // and no shell sees the name. The viewer is not waited for: the window
+    // goes on at once, whatever the viewer does, and only an opener that
+    // fails right away is heard.
+    OpenerOutcome opened;
+    {
+        kit::BusyWindow busy;
+        opened = open_detached({OPENER, path.toStdString()}, OPENER_WAIT, [&busy] { busy.keep_painted(); });
+    }
+    if (opened.kind == OpenerOutcome::Kind::NOT_STARTED) {
         kit::show_warning(QStringLiteral("%1 could not be shown: the desktop's opener %2 could not be started "
                                          "(%3), so no viewer is set up to open it. Open the file with a %4 of "
                                          "your choice.")
-                              .arg(path, QString::fromLatin1(OPENER), opener.errorString(), QString::fromUtf8(kind))
+                              .arg(path, QString::fromLatin1(OPENER), QString::fromStdString(opened.error),
+                                   QString::fromUtf8(kind))
                               .toStdString());
         return;
     }
-    opener.waitForFinished(-1);
-    if (opener.exitStatus() != QProcess::NormalExit || opener.exitCode() != 0) {
-        const int status = opener.exitStatus() == QProcess::NormalExit ? opener.exitCode() : -1;
+    if (opened.kind == OpenerOutcome::Kind::ENDED && opened.status != 0) {
+        const int status = opened.status;
         // xdg-open ends with 3 when no tool it needs is there and with 4 when
         // the desktop has no program for the file: nothing is set up to show
         // it. Other statuses are its own failures.

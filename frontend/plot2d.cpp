@@ -5,7 +5,6 @@
 #include <string>
 
 #include "fileio/text_file.h"
-#include "frontend/generator_outcome.h"
 #include "frontend/kit/plot.h"
 #include "frontend/kit/widgets.h"
 #include "frontend/map_layer.h"
@@ -13,7 +12,7 @@
 #include "frontend/plot_routines.h"
 #include "frontend/project_routines.h"
 #include "frontend/read_g_fields.h"
-#include "frontend/run_on_disk.h"
+#include "frontend/run_in_view.h"
 #include "frontend/shared_state.h"
 
 namespace vostik {
@@ -38,20 +37,13 @@ void add_plot_buttons() {
 }  // namespace
 
 void PLOT2D() {
-    if (!MYDATA::GENERATOR_HAS_RUN) {
-        show_plots_wait_message();
-        return;
-    }
+    // Only the realizations of this project's last run, which succeeded.
+    if (!may_read_realizations(MYDATA::MAP_MODE ? "No map drawn." : "No plot drawn.")) return;
     const std::int32_t nx = MYGLOB::NX, ny = MYGLOB::NY, nz = MYGLOB::NZ;
     const float dx = MYGLOB::DX, dy = MYGLOB::DY;
 
     MapLayer map;
     if (MYDATA::MAP_MODE) {
-        // The realizations on disk must be this project's.
-        if (const std::string other = run_on_disk_mismatch(project_from_shared()); !other.empty()) {
-            kit::show_warning(other + "\nNo map drawn.");
-            return;
-        }
         try {
             map = read_map_layer(nx, ny, nz, dx, dy, MYDATA::MAP_COUNTER);
         } catch (const GFieldsError& e) {

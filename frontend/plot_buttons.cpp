@@ -8,12 +8,12 @@
 
 #include "fileio/float_mode.h"
 #include "frontend/console_lines.h"
-#include "frontend/generator_outcome.h"
 #include "frontend/kit/widgets.h"
 #include "frontend/plot_routines.h"
 #include "frontend/project_routines.h"
 #include "frontend/read_g_fields.h"
-#include "frontend/run_on_disk.h"
+#include "frontend/generator_outcome.h"
+#include "frontend/run_in_view.h"
 #include "frontend/run_variogram.h"
 #include "frontend/shared_state.h"
 #include "frontend/variogram_files.h"
@@ -46,6 +46,24 @@ void next_realization(bool& mode, std::int32_t& counter, const char* past_last, 
 
 }  // namespace
 
+VariogramGrid shared_variogram_grid() {
+    return VariogramGrid{MYGLOB::NX, MYGLOB::NY, MYGLOB::NZ, MYGLOB::DX, MYGLOB::DY, MYGLOB::DZ};
+}
+
+VariogramModel shared_variogram_model() {
+    VariogramModel model;
+    model.COV_TYPE = MYGLOB::COV_TYPE;
+    model.SILL_1 = MYGLOB::SILL[0];
+    model.SILL_2 = MYGLOB::SILL[1];
+    model.NUGGET = MYGLOB::NUGGET;
+    model.a1 = MYGLOB::a1;
+    model.MATERN_SHAPE = MYGLOB::MATERN_SHAPE;
+    model.LOWER_CUT = MYGLOB::LOWER_CUT;
+    model.UPPER_CUT = MYGLOB::UPPER_CUT;
+    model.HURST = MYGLOB::HURST;
+    return model;
+}
+
 void MAP_PLOT() { first_realization(MYDATA::MAP_MODE, MYDATA::VARIO_MODE, MYDATA::MAP_COUNTER, PLOT2D); }
 
 void PLOT_COVARIANCE() {
@@ -61,29 +79,11 @@ void CHANGE_COVPLOT() {
 }
 
 void COVARIANCE() {
-    if (!MYDATA::GENERATOR_HAS_RUN) {
-        show_plots_wait_message();
-        return;
-    }
+    // Only the realizations of this project's last run, which succeeded.
+    if (!may_read_realizations("No variogram computed.")) return;
 
-    // The realizations on disk must be this project's.
-    if (const std::string other = run_on_disk_mismatch(project_from_shared()); !other.empty()) {
-        kit::show_warning(other + "\nNo variogram computed.");
-        return;
-    }
-
-    const VariogramGrid grid{MYGLOB::NX, MYGLOB::NY, MYGLOB::NZ,
-                              MYGLOB::DX, MYGLOB::DY, MYGLOB::DZ};
-    VariogramModel model;
-    model.COV_TYPE = MYGLOB::COV_TYPE;
-    model.SILL_1 = MYGLOB::SILL[0];
-    model.SILL_2 = MYGLOB::SILL[1];
-    model.NUGGET = MYGLOB::NUGGET;
-    model.a1 = MYGLOB::a1;
-    model.MATERN_SHAPE = MYGLOB::MATERN_SHAPE;
-    model.LOWER_CUT = MYGLOB::LOWER_CUT;
-    model.UPPER_CUT = MYGLOB::UPPER_CUT;
-    model.HURST = MYGLOB::HURST;
+    const VariogramGrid grid = shared_variogram_grid();
+    const VariogramModel model = shared_variogram_model();
     const std::string file_name = shared_project_name();
 
     // Once the realization is read: its statistics on the console, then the
@@ -119,6 +119,8 @@ void COVARIANCE() {
     }
 
     MYDATA::VARIO_COMPUTED = true;
+    MYDATA::VARIO_REALIZATION = MYDATA::VARIO_COUNTER;
+    MYDATA::VARIO_RUN = last_successful_run()->number;
     print_console_text(EXP_VG_HEADER);
     if (!run.write_error.empty()) kit::show_warning(run.write_error);
 

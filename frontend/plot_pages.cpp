@@ -54,20 +54,25 @@ void map_shades(const MapLayer& map, std::int32_t nx, std::int32_t ny, float dx,
     kit::zaxis(map.ZLV[0], map.ZLV[bar_levels - 1], map.ZLV[0], map.STEP, bar_length, "", 0, 0, px, py);
 }
 
-void variogram_curves(float xe) {
-    const float ye = 1.1f * std::max(largest(MYDATA::V), largest(MYDATA::V_TH));
+void variogram_curves(float xe, const VariogramCurves& c) {
+    const float ye = 1.1f * std::max(largest(c.V), largest(c.V_TH));
     kit::name("Distance", "X");
     kit::name("Gamma", "Y");
     axis_system(0.0f, xe, 0.0f, ye);
-    const int n_theo = std::min<int>(MYDATA::NB_THEO, static_cast<int>(MYDATA::D_TH.size()));
-    const int n_lag = std::min<int>(MYDATA::NB_LAG, static_cast<int>(MYDATA::DIST.size()));
+    const int n_theo = std::min<int>({c.NB_THEO, static_cast<int>(c.D_TH.size()), static_cast<int>(c.V_TH.size())});
+    const int n_lag = std::min<int>({c.NB_LAG, static_cast<int>(c.DIST.size()), static_cast<int>(c.V.size())});
     kit::color("RED");
     kit::incmrk(0);
-    kit::curve(MYDATA::D_TH.data(), MYDATA::V_TH.data(), n_theo);
+    kit::curve(c.D_TH.data(), c.V_TH.data(), n_theo);
     kit::color("BLUE");
     kit::incmrk(-1);
     kit::marker(6);
-    kit::curve(MYDATA::DIST.data(), MYDATA::V.data(), n_lag);
+    kit::curve(c.DIST.data(), c.V.data(), n_lag);
+}
+
+void variogram_curves(float xe) {
+    variogram_curves(xe, VariogramCurves{MYDATA::D_TH, MYDATA::V_TH, MYDATA::NB_THEO, MYDATA::DIST, MYDATA::V,
+                                         MYDATA::NB_LAG});
 }
 
 }  // namespace vostik

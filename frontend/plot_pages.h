@@ -4,6 +4,7 @@
 // (level 1 after disini) and on the shared state.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frontend/map_layer.h"
 
@@ -20,9 +21,21 @@ void start_plot_page(const std::string& title);
 void map_shades(const MapLayer& map, std::int32_t nx, std::int32_t ny, float dx, float dy, int levels,
                 const std::string& bar_font);
 
-// The variogram plot of the last computation: axes from 0 to `xe` and from 0
-// to 1.1 times the largest value, the theoretical variogram as a red line and
-// the experimental one as blue markers.
+// A variogram plot: axes from 0 to `xe` and from 0 to 1.1 times the largest
+// value, the theoretical variogram (the first `nb_theo` points of `d_th`,
+// `v_th`) as a red line and the experimental one (the first `nb_lag` of
+// `dist`, `v`) as blue markers.
+struct VariogramCurves {
+    const std::vector<float>& D_TH;
+    const std::vector<float>& V_TH;
+    std::int32_t NB_THEO;
+    const std::vector<float>& DIST;
+    const std::vector<float>& V;
+    std::int32_t NB_LAG;
+};
+void variogram_curves(float xe, const VariogramCurves& c);
+
+// The variogram plot of the last computation (the shared results).
 void variogram_curves(float xe);
 
 }  // namespace vostik

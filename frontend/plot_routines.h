@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/run_variogram.h"
+
 namespace vostik {
 
 void PLOT_COVARIANCE();
@@ -26,6 +28,11 @@ void CHANGE_COVPLOT();
 void PLOT2D();
 void PRINT_PROJ();
 void RUN_PARA();
+
+// The grid and the model of the shared state, as the variogram computation
+// takes them.
+VariogramGrid shared_variogram_grid();
+VariogramModel shared_variogram_model();
 
 // Title line 3 of the screen plots and of the printed variogram, by model and
 // Y scheme ("Exponential variogram", "Sub-G Expo. variogram", ...); empty

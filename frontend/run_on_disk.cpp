@@ -94,15 +94,26 @@ InputParameters run_input_of(const ProjectParameters& p) {
     return in;
 }
 
-std::vector<std::string> run_differences(const InputParameters& project, const InputParameters& on_disk) {
+std::string project_label(const std::string& name) {
+    return name.empty() ? std::string("the project with the empty name") : "project " + name;
+}
+
+std::vector<std::string> run_differences(const InputParameters& project, const InputParameters& on_disk,
+                                         const ProjectInView& view) {
     const std::int32_t model = project.COV_TYPE;
+    const std::string in_project = project_label(view.name);
     std::vector<std::string> lines;
     std::set<std::string> named;  // the Matern scale stands for a1, a2 and a3: one line
     const auto differ = [&](const std::string& name, const std::string& here, const std::string& there) {
         if (here == there) return;
         const std::string label = parameter_label(name, model);
         if (!named.insert(label).second) return;
-        lines.push_back(label + ": " + there + " on disk, " + here + " in this project");
+        std::string line = label + ": " + there + " in " + INPUT_FILE_NAME + ", " + here + " in " + in_project;
+        if (view.form_value) {
+            if (const std::optional<std::string> shown = view.form_value(name); shown && *shown != here)
+                line += " (the form shows " + *shown + ")";
+        }
+        lines.push_back(line);
     };
     const auto count = [&](const std::string& name, std::int32_t here, std::int32_t there) {
         differ(name, std::to_string(here), std::to_string(there));
@@ -138,7 +149,8 @@ std::vector<std::string> run_differences(const InputParameters& project, const I
     return lines;
 }
 
-std::string run_on_disk_mismatch(const ProjectParameters& p, const std::filesystem::path& dir) {
+std::string run_on_disk_mismatch(const ProjectParameters& p, const ProjectInView& view,
+                                 const std::filesystem::path& dir) {
     std::error_code ec;
     if (!std::filesystem::exists(dir / G_FIELDS_FILE, ec)) return std::string();
 
@@ -165,10 +177,19 @@ std::string run_on_disk_mismatch(const ProjectParameters& p, const std::filesyst
         return RUN_AGAIN + "\nThis project's parameters cannot be written as an input file: " +
                std::string(e.what()) + ".";
     }
-    const std::vector<std::string> differences = run_differences(project, on_disk);
-    if (differences.empty()) return std::string();
+    const std::vector<std::string> differences = run_differences(project, on_disk, view);
+    if (differences.empty()) {
+        if (view.run_seed && on_disk.seed != *view.run_seed)
+            return "The realizations on disk are not those of this session's last run of " +
+                   project_label(view.name) + ": " + input_name + " holds the seed " +
+                   std::to_string(on_disk.seed) + ", that run had the seed " + std::to_string(*view.run_seed) +
+                   ", so the generator has run again in this folder since. Run the generator for this project.";
+        return std::string();
+    }
     std::string m = RUN_AGAIN + "\n" + G_FIELDS_FILE + " holds the run of " + input_name +
-                    ", which differs from this project in:";
+                    ", which differs from " + project_label(view.name) +
+                    " as it was last run, created or opened (the values the plots use; the form may show others) "
+                    "in:";
     for (std::size_t i = 0; i < differences.size() && i < SHOWN_DIFFERENCES; ++i) m += "\n  " + differences[i];
     if (differences.size() > SHOWN_DIFFERENCES)
         m += "\n  and " + std::to_string(differences.size() - SHOWN_DIFFERENCES) + " more";

@@ -220,7 +220,7 @@ void RUN_QZ() {
         const std::string done = end_of_run_text(p.NMC, p.OUTPUT_OPTIONS[3], took);
         kit::set_widget_text(panel.status, done);
         kit::swgval(panel.bar, 1.0f);
-        record_generator_outcome("");
+        record_successful_run(shared_project_name(), p.seed);
         kit::dwgmsg("End of field generation !\n" + done);
         MYDATA::GENERATOR_HAS_RUN = true;
     } else {

@@ -8,11 +8,10 @@
 
 namespace vostik {
 
-VariogramRun run_variogram(const std::filesystem::path& dir, const VariogramGrid& g,
-                            const VariogramModel& model, std::int32_t r,
-                            const std::string& file_name,
-                            const std::function<void(const VariogramStatistics&)>& on_read,
-                            const std::function<void(double)>& progress) {
+VariogramRun compute_variogram(const std::filesystem::path& dir, const VariogramGrid& g,
+                               const VariogramModel& model, std::int32_t r,
+                               const std::function<void(const VariogramStatistics&)>& on_read,
+                               const std::function<void(double)>& progress) {
     // The lag classes first: a grid without them is refused before reading.
     lag_classes_of(g.NX, g.NY, g.NZ, g.DX, g.DY, g.DZ);
     const std::vector<double> values = read_g_fields(dir / G_FIELDS_FILE, g.NX, g.NY, g.NZ, r);
@@ -23,6 +22,15 @@ VariogramRun run_variogram(const std::filesystem::path& dir, const VariogramGrid
     run.experimental = EXPERIMENTAL_VARIOGRAM(values, g.NX, g.NY, g.NZ, g.DX, g.DY, g.DZ, progress);
     run.D_TH = theoretical_distances(run.experimental.classes.D);
     COMP_COVA(model, run.D_TH, run.V_TH, run.COVA);
+    return run;
+}
+
+VariogramRun run_variogram(const std::filesystem::path& dir, const VariogramGrid& g,
+                            const VariogramModel& model, std::int32_t r,
+                            const std::string& file_name,
+                            const std::function<void(const VariogramStatistics&)>& on_read,
+                            const std::function<void(double)>& progress) {
+    VariogramRun run = compute_variogram(dir, g, model, r, on_read, progress);
 
     run.exp_file = dir / (file_name + ".Exp_Vg");
     run.theo_file = dir / (file_name + ".Theo_Vg");

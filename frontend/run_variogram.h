@@ -45,4 +45,11 @@ VariogramRun run_variogram(const std::filesystem::path& dir, const VariogramGrid
                             const std::function<void(const VariogramStatistics&)>& on_read = {},
                             const std::function<void(double)>& progress = {});
 
+// The same without the files (`exp_file`, `theo_file` and `write_error` stay
+// empty): the variograms of a realization for a figure.
+VariogramRun compute_variogram(const std::filesystem::path& dir, const VariogramGrid& grid,
+                               const VariogramModel& model, std::int32_t r,
+                               const std::function<void(const VariogramStatistics&)>& on_read = {},
+                               const std::function<void(double)>& progress = {});
+
 }  // namespace vostik

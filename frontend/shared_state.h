@@ -69,6 +69,10 @@ inline std::int32_t NB_LAG = 0;
 inline std::int32_t NB_THEO = 0;
 inline std::vector<float> DIST, V;     // experimental: distances, semivariances
 inline std::vector<float> D_TH, V_TH;  // theoretical: distances, values
+// Which realization the variogram results are of, and of which successful
+// run of the session (its number, from 1; 0 before any variogram).
+inline std::int32_t VARIO_REALIZATION = 0;
+inline std::int64_t VARIO_RUN = 0;
 
 // Names of the mesh fields of the parameter form.
 inline const std::array<std::string, 6> CL1{"Xmax", "Nx", "Ymax", "Ny", "Zmax", "Nz"};

@@ -11,7 +11,7 @@
 #include "frontend/plot_routines.h"
 #include "frontend/project_routines.h"
 #include "frontend/read_g_fields.h"
-#include "frontend/run_on_disk.h"
+#include "frontend/run_in_view.h"
 #include "frontend/shared_state.h"
 #include "frontend/variogram_files.h"
 
@@ -73,11 +73,8 @@ void VTK(std::int32_t nx, std::int32_t ny, std::int32_t nz, float dx, float dy, 
 }
 
 void RUN_PARA() {
-    // The realizations on disk must be this project's.
-    if (const std::string other = run_on_disk_mismatch(project_from_shared()); !other.empty()) {
-        kit::show_warning(other + "\nK_Dis.vtk not written.");
-        return;
-    }
+    // Only the realizations of this project's last run, which succeeded.
+    if (!may_read_realizations("K_Dis.vtk not written.")) return;
     try {
         VTK(MYGLOB::NX, MYGLOB::NY, MYGLOB::NZ, MYGLOB::DX, MYGLOB::DY, MYGLOB::DZ);
     } catch (const GFieldsError& e) {

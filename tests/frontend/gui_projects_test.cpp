@@ -173,9 +173,9 @@ TEST(GuiProjects, GeneratorFailureIsReportedAndThePlotsWait) {
     const std::string failure = "The generator vostik_engine failed with exit status 5 without a message of its own";
     EXPECT_TRUE(contains(r.log, "dialog warning \"" + failure + "\" -> ok")) << r.log;
     const std::string waiting = "dialog warning \"The last run of the generator failed, so there are no fields to "
-                                "plot. Correct the project and run the generator again.\n" + failure + "\" -> ok";
-    EXPECT_TRUE(contains(r.log, "press VarioG\n" + waiting)) << r.log;
-    EXPECT_TRUE(contains(r.log, "press 2D Map\n" + waiting)) << r.log;
+                                "plot. Correct the project and run the generator again.\n" + failure;
+    EXPECT_TRUE(contains(r.log, "press VarioG\n" + waiting + "\nNo variogram computed.\" -> ok")) << r.log;
+    EXPECT_TRUE(contains(r.log, "press 2D Map\n" + waiting + "\nNo map drawn.\" -> ok")) << r.log;
     // The files were written all the same.
     EXPECT_TRUE(fs::exists(w.dir / "aquifer.proj"));
     EXPECT_TRUE(fs::exists(w.dir / "inputdata.dat"));
@@ -457,10 +457,10 @@ TEST(GuiProjects, PlotsRefuseTheRealizationsOfAnotherProject) {
               "press VarioG\nanswer ok\npress 2D Map\nanswer ok\npress Paraview\nanswer ok\n"
               "echo A again\npress Vostik\nanswer 3\nanswer ok\npress VarioG\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
+    // The last run was B's: A, open now, does not read it.
     const std::string refusal =
-        "dialog warning \"The realizations on disk were generated for other parameters; run the generator for this "
-        "project.\nG_Fields.out holds the run of inputdata.dat, which differs from this project in:\n"
-        "  Sill: 22.000 on disk, 5.000 in this project\n";
+        "dialog warning \"The realizations on disk are those of the last run of this session, a run of project b, "
+        "not of project a, which is open now. Run the generator for project a.\n";
     for (const char* what : {"No variogram computed.", "No map drawn.", "K_Dis.vtk not written."})
         EXPECT_TRUE(contains(r.log, refusal + what + "\" -> ok")) << what << "\n" << r.log;
     EXPECT_FALSE(fs::exists(w.dir / "K_Dis.vtk"));
@@ -504,9 +504,9 @@ TEST(GuiProjects, RealGeneratorFailureIsQuotedWithoutItsRoutineTable) {
     EXPECT_FALSE(contains(r.log, "Image              PC")) << r.log;
     // The plot buttons say that the last run failed, and why.
     const std::string waiting = "dialog warning \"The last run of the generator failed, so there are no fields "
-                                "to plot. Correct the project and run the generator again.\n" + failure + "\" -> ok";
-    EXPECT_TRUE(contains(r.log, "press VarioG\n" + waiting)) << r.log;
-    EXPECT_TRUE(contains(r.log, "press 2D Map\n" + waiting)) << r.log;
+                                "to plot. Correct the project and run the generator again.\n" + failure;
+    EXPECT_TRUE(contains(r.log, "press VarioG\n" + waiting + "\nNo variogram computed.\" -> ok")) << r.log;
+    EXPECT_TRUE(contains(r.log, "press 2D Map\n" + waiting + "\nNo map drawn.\" -> ok")) << r.log;
     EXPECT_FALSE(contains(r.log, "Run generator first !!")) << r.log;
 }
 

@@ -3,8 +3,11 @@
 // cancelled, getters, progress bar, drawing area, quit and close.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QColor>
 #include <QImage>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -88,6 +91,38 @@ TEST(GuiScript, HelpEntriesStartTheOpenerWithTheDocument) {
     EXPECT_EQ(read_file(dir / "opener.txt"),
               "1\n" + (cwd / "Help_Input.txt").string() + "\n1\n" + (cwd / "Variograms.pdf").string() + "\n");
     EXPECT_FALSE(contains(r.log, "dialog")) << r.log;
+    fs::remove_all(dir);
+}
+
+TEST(GuiScript, HelpEntriesDoNotWaitForAViewerThatStaysOpen) {
+    // An opener that stays open, as a terminal editor does: each entry
+    // returns after the window's short wait, the window goes on (a snapshot,
+    // the other entry, close) and both viewers outlive the front end.
+    const fs::path dir = work_dir();
+    write_file(dir / "Help_Input.txt", "help\n");
+    write_file(dir / "Variograms.pdf", "%PDF-1.4\n");
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    write_file(bin / "xdg-open", "#!/bin/sh\necho $$ >> \"" + (dir / "viewers.txt").string() + "\"\nexec sleep 120\n");
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramRun r = run_scripted(GUI, dir, "menu Help/Input\nsnapshot help.png\nmenu Help/covariance\nclose\n",
+                                      {{"PATH", path_with(bin)}});
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_FALSE(contains(r.log, "dialog")) << r.log;
+    EXPECT_LT(took, 30.0);  // two short waits, not the viewers' 120 s
+    std::istringstream pids(read_file(dir / "viewers.txt"));
+    int viewers = 0;
+    for (pid_t pid; pids >> pid; ++viewers) {
+        EXPECT_EQ(::kill(pid, 0), 0) << "viewer " << pid << " ended with the front end";
+        ::kill(pid, SIGTERM);
+    }
+    EXPECT_EQ(viewers, 2);
+    // The window after the first entry: painted as usual, nothing of a viewer.
+    const QImage shot(QString::fromStdString((dir / "help.png").string()));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(QColor(shot.pixel(760, 330)), QColor(Qt::white));
     fs::remove_all(dir);
 }
 

@@ -6,7 +6,7 @@
 //
 // The project comes from project.txt in the working directory, one line:
 //   NX NY NZ DX DY DZ NMC COV_TYPE Y_SCHEME HAS_RUN NAME
-// (HAS_RUN 1 as after a run of the generator, 0 as before; NAME "-" for the
+// (HAS_RUN 1 as after a run of this project that succeeded, 0 as before any; NAME "-" for the
 // empty project name). The model parameters are those of a new project.
 // As a run would, the harness writes the project's inputdata.dat, the input
 // of the realizations in G_Fields.out, unless the folder holds one already
@@ -20,6 +20,7 @@
 #include <xmmintrin.h>
 #endif
 
+#include "frontend/generator_outcome.h"
 #include "frontend/kit/widgets.h"
 #include "frontend/main_window.h"
 #include "frontend/plot_routines.h"
@@ -49,6 +50,8 @@ int main() {
     MYGLOB::HURST = 0.25f;
     MYDATA::GENERATOR_HAS_RUN = has_run != 0;
     if (name != "-") vostik::set_shared_project_name(name);
+    // As a run of this project that succeeded (its input written with seed 0).
+    if (has_run != 0) vostik::record_successful_run(vostik::shared_project_name(), 0);
     if (!std::filesystem::exists("inputdata.dat")) {
         std::ofstream input("inputdata.dat", std::ios::binary);
         for (const std::string& line : vostik::input_file_lines(vostik::as_run(vostik::project_from_shared()), 0))

@@ -54,10 +54,9 @@ TEST(PlotRoutinesGui, BeforeAnyRunOnlyMessages) {
                              "press VarioG\nanswer ok\npress 2D Map\nanswer ok\n"
                              "press Paraview\nanswer ok\nsnapshot empty.png\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
-    EXPECT_EQ(count_of(r.log, "dialog message \"Run generator first !!\" -> ok"), 2u) << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog warning \"G_Fields.out not found in the working directory"))
-        << r.log;
-    EXPECT_TRUE(contains(r.log, "K_Dis.vtk not written.")) << r.log;
+    // Every button that reads the realizations waits for a run, "Paraview"
+    // too.
+    EXPECT_EQ(count_of(r.log, "dialog message \"Run generator first !!\" -> ok"), 3u) << r.log;
     // Nothing created: no empty G_Fields.out, no variogram or VTK file, no button.
     EXPECT_FALSE(fs::exists(dir / "G_Fields.out"));
     EXPECT_FALSE(fs::exists(dir / "K_Dis.vtk"));
@@ -95,7 +94,13 @@ TEST(PlotRoutinesGui, VariogramMapPrintAndExport) {
     EXPECT_TRUE(contains(r.log, "dialog message \"Exceed the number of variograms.\" -> ok")) << r.log;
     EXPECT_TRUE(contains(r.log, "dialog message \"Exceed the number of simulations.\" -> ok")) << r.log;
     EXPECT_TRUE(contains(r.log, "dialog list \"File format\" \"PDF|TIFF|PNG\" preset 1")) << r.log;
-    EXPECT_EQ(count_of(r.log, "dialog message \"Figure printed\" -> ok"), 3u) << r.log;
+    // Each print names its files and the realization of each page: the map
+    // of realization 1, the variogram of the last computation (realization 2).
+    for (const char* ext : {"pdf", "png", "tif"})
+        EXPECT_TRUE(contains(r.log, std::string("dialog message \"Figure printed: dislin.") + ext +
+                                        " (map of realization 1) and dislin_1." + ext +
+                                        " (variogram of realization 2).\" -> ok"))
+            << ext << "\n" << r.log;
     EXPECT_TRUE(contains(r.log, "dialog message \"Paraview file K_Dis.vtk saved !\" -> ok")) << r.log;
 
     // Console: statistics of each computation and the end line of every plot.
@@ -193,9 +198,10 @@ TEST(PlotRoutinesGui, RealizationsOfOtherParametersAreNotPlotted) {
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     const std::string refusal =
         "The realizations on disk were generated for other parameters; run the generator for this project.\n"
-        "G_Fields.out holds the run of inputdata.dat, which differs from this project in:\n"
-        "  Sill: 4.000 on disk, 1.000 in this project\n"
-        "  Number of MC runs: 5 on disk, 1 in this project\n";
+        "G_Fields.out holds the run of inputdata.dat, which differs from project demo as it was last run, created "
+        "or opened (the values the plots use; the form may show others) in:\n"
+        "  Sill: 4.000 in inputdata.dat, 1.000 in project demo\n"
+        "  Number of MC runs: 5 in inputdata.dat, 1 in project demo\n";
     for (const char* what : {"No variogram computed.", "No map drawn.", "K_Dis.vtk not written."})
         EXPECT_TRUE(contains(r.log, "dialog warning \"" + refusal + what + "\" -> ok")) << what << "\n" << r.log;
     EXPECT_FALSE(fs::exists(dir / "demo.Exp_Vg"));
@@ -257,7 +263,9 @@ TEST(PlotRoutinesGui, LayeredGridShowsLayerOneAndPrintsWithoutVariogram) {
                              "press Print\nanswer PNG\nanswer ok\n"
                              "press VarioG\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog message \"Variog. not printed\" -> ok")) << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog message \"Figure printed: dislin.png (map of realization 1).\n"
+                                "Variog. not printed: no variogram has been computed.\" -> ok"))
+        << r.log;
     EXPECT_TRUE(fs::exists(dir / "dislin.png"));
     EXPECT_FALSE(fs::exists(dir / "dislin_1.png"));
     // The empty project name gives the files ".Exp_Vg" and ".Theo_Vg".

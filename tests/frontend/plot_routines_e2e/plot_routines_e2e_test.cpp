@@ -94,7 +94,11 @@ void session(const fs::path& engine, const std::string& name, const fs::path& sn
     ASSERT_TRUE(fs::exists(dir / "G_Fields.out")) << r.out;
 
     EXPECT_TRUE(contains(r.log, "dialog message \"Exceed the number of variograms.\" -> ok")) << r.log;
-    EXPECT_EQ(count_of(r.log, "dialog message \"Figure printed\" -> ok"), 3u) << r.log;
+    for (const char* ext : {"pdf", "png", "tif"})
+        EXPECT_TRUE(contains(r.log, std::string("dialog message \"Figure printed: dislin.") + ext +
+                                        " (map of realization 1) and dislin_1." + ext +
+                                        " (variogram of realization 3).\" -> ok"))
+            << ext << "\n" << r.log;
     EXPECT_TRUE(contains(r.log, "dialog message \"Paraview file K_Dis.vtk saved !\" -> ok")) << r.log;
     EXPECT_EQ(count_of(r.out, "  Nb values     : 1600\n"), 3u) << r.out;
     EXPECT_EQ(count_of(r.out, " end routine Plot2D T F\n"), 3u) << r.out;
