@@ -482,6 +482,17 @@ TEST_F(EngineRobustness, RunConditionsAreHandled) {
              if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(253);
          },
          [&] { fs::permissions(dir.path(), fs::perms::owner_all); }},
+        {"a folder that may be written and entered but not read (0333)", 1,
+         "The run cannot lock the working folder ", true,
+         [&] {
+             fs::permissions(dir.path(), fs::perms::owner_write | fs::perms::owner_exec |
+                                             fs::perms::group_write | fs::perms::group_exec |
+                                             fs::perms::others_write | fs::perms::others_exec);
+         },
+         [root] {
+             if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(253);
+         },
+         [&] { fs::permissions(dir.path(), fs::perms::owner_all); }},
         {"a console whose reader is gone (| head -2)", 0, "", false, [] {},
          [] {
              int p[2];
