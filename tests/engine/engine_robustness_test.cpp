@@ -326,6 +326,8 @@ TEST_F(EngineRobustness, SignalsEndTheRunAndTheLogSaysSo) {
         {"terminal lost", {SIGHUP}, 128 + SIGHUP, "window-CLOSE"},
         {"four signals at once", {SIGTERM, SIGINT, SIGHUP, SIGTERM}, 0, nullptr},
         {"file-size limit", {}, 128 + SIGXFSZ, "file-size-limit"},
+        {"user signal", {SIGUSR1}, 128 + SIGUSR1, "SIGUSR1"},
+        {"alarm", {SIGALRM}, 128 + SIGALRM, "SIGALRM"},
     };
     const std::string folder = dir.path().string();
     for (const Case& c : cases) {
