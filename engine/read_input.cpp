@@ -1,7 +1,5 @@
 #include "engine/read_input.h"
 
-#include <sys/stat.h>
-
 #include "engine/run_log.h"
 #include "engine/validate_input.h"
 #include "fileio/failure.h"
@@ -18,8 +16,8 @@ void APPLY_OUTPUT_OPTION_RULE(std::array<std::int32_t, 4>& o) {
 
 void READ_INPUT_FILE(InputParameters& p, std::string_view name) {
     fileio::RoutineScope scope("READ_INPUT_FILE", __FILE__);
-    require_regular_input(name, "Nothing has been run; no file has been changed.");
-    fileio::TextFile& f = fileio::OPEN_TEXT_FILE(INPUT_UNIT, name, fileio::FileStatus::OLD);
+    fileio::TextFile& f =
+        OPEN_REGULAR_INPUT(INPUT_UNIT, name, "Nothing has been run; no file has been changed.");
     READ_INPUT_RECORDS(p, f);
     fileio::CLOSE_FILE(INPUT_UNIT);
 }
@@ -121,19 +119,13 @@ std::string READ_DATA_LINE(fileio::TextFile& file) {
     }
 }
 
-void require_regular_input(std::string_view name, std::string_view outcome) {
-    const std::string file(fileio::TRIM_FILE_NAME(name));
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return;
-    const char* kind = S_ISFIFO(st.st_mode)  ? "a named pipe (FIFO)"
-                       : S_ISCHR(st.st_mode) ? "a character device"
-                       : S_ISBLK(st.st_mode) ? "a block device"
-                       : S_ISDIR(st.st_mode) ? "a directory"
-                       : S_ISSOCK(st.st_mode) ? "a socket"
-                                              : "not a file";
-    throw fileio::ProgramStop(INPUT_REFUSED_STATUS, file + " is " + kind +
-                                                        "; it must be a regular text file\n" +
-                                                        std::string(outcome));
+fileio::TextFile& OPEN_REGULAR_INPUT(int unit, std::string_view name, std::string_view outcome) {
+    fileio::FileKind kind = fileio::FileKind::REGULAR;
+    if (fileio::TextFile* f = fileio::OPEN_TEXT_INPUT(unit, name, kind)) return *f;
+    throw fileio::ProgramStop(INPUT_REFUSED_STATUS,
+                              std::string(fileio::TRIM_FILE_NAME(name)) + " is " +
+                                  std::string(fileio::FILE_KIND_TEXT(kind)) +
+                                  "; it must be a regular text file\n" + std::string(outcome));
 }
 
 }  // namespace vostik

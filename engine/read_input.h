@@ -45,11 +45,14 @@ inline constexpr int DATA_LINE_WIDTH = 132;
 // line number of the returned line.
 std::string READ_DATA_LINE(fileio::TextFile& file);
 
-// Refuses an input file that exists but is not a regular file (a named pipe,
-// a device such as /dev/zero, a directory): reading it could wait forever
-// or never end. Throws fileio::ProgramStop with INPUT_REFUSED_STATUS, the
-// message naming the file and what it is, followed by `outcome` ("Nothing
-// has been run; ..."). A missing file is left to the opening.
-void require_regular_input(std::string_view name, std::string_view outcome);
+// Opens an input file on `unit` to be read, once and without waiting, and
+// refuses one that is not a regular file (a named pipe, a device such as
+// /dev/zero, a directory): reading it could wait forever or never end. What
+// is refused is what the opening found, not what the name stood for
+// before, so a file put in its place meanwhile is caught too. The refusal
+// throws fileio::ProgramStop with INPUT_REFUSED_STATUS, the message naming
+// the file and what it is, followed by `outcome` ("Nothing has been run;
+// ..."). A missing file is error 29, as an opening with status OLD.
+fileio::TextFile& OPEN_REGULAR_INPUT(int unit, std::string_view name, std::string_view outcome);
 
 }  // namespace vostik

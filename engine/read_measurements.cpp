@@ -16,9 +16,8 @@ namespace vostik {
 void READ_MEASUREMENTS(std::string_view name, std::int32_t row_width, std::int64_t R,
                        std::vector<double>& table, std::int32_t nb_meas) {
     fileio::RoutineScope scope("READ_MEASUREMENTS", __FILE__);
-    require_regular_input(name, "The previous run's output files are kept.");
     const int unit = fileio::FREE_UNIT();
-    fileio::TextFile& f = fileio::OPEN_TEXT_FILE(unit, name, fileio::FileStatus::OLD);
+    fileio::TextFile& f = OPEN_REGULAR_INPUT(unit, name, "The previous run's output files are kept.");
     const std::string file = f.name();
     const std::int64_t skipped = 2 + row_width;
 

@@ -37,17 +37,40 @@ RunFolderLock::~RunFolderLock() {
 }
 
 RunFolderLock LOCK_RUN_FOLDER() {
+    // The lock lives on the folder itself, so it needs a descriptor that
+    // may be read: neither flock nor fcntl locks take a path-only one, and
+    // a lock anywhere else could be missed by a run that found the folder
+    // readable. A folder that cannot be opened, or whose file system keeps
+    // no locks, is refused: two runs there would overwrite each other's
+    // files unseen.
+    const char* nothing_done = "\nNothing has been run; no file has been changed.";
     const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return RunFolderLock();
+    if (fd < 0) {
+        const int error = errno;
+        throw fileio::ProgramStop(
+            INPUT_REFUSED_STATUS,
+            "The run cannot lock " + folder_text() + ": the folder cannot be opened for reading (" +
+                std::strerror(error) +
+                "), and without the lock a second run in it could overwrite this run's files. "
+                "Let the run's user read the folder (chmod +r), or run in another folder." +
+                nothing_done);
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return RunFolderLock(fd);
     const int error = errno;
     ::close(fd);
-    if (error != EWOULDBLOCK) return RunFolderLock();
+    if (error != EWOULDBLOCK)
+        throw fileio::ProgramStop(
+            INPUT_REFUSED_STATUS,
+            "The run cannot lock " + folder_text() + ": " + std::strerror(error) +
+                "; without the lock a second run in it could overwrite this run's files. Run in "
+                "a folder on a file system that keeps locks." +
+                nothing_done);
     throw fileio::ProgramStop(
         INPUT_REFUSED_STATUS,
         "Another run of vostik_engine is using " + folder_text() +
             ": two runs in one folder would overwrite each other's files. Wait until it ends, or "
-            "run in another folder.\nNothing has been run; no file has been changed.");
+            "run in another folder." +
+            nothing_done);
 }
 
 void check_folder_writable(const std::vector<std::string>& outputs) {

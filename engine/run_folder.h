@@ -25,8 +25,10 @@ private:
 
 // Takes the lock of the current folder. Another run holding it stops this
 // one (fileio::ProgramStop, INPUT_REFUSED_STATUS) before it reads or touches
-// anything, with a message that says so. Where the file system keeps no
-// locks, the run goes on without one.
+// anything, with a message that says so. A run that cannot take the lock
+// (a folder it may not read, such as one of mode 0333, or a file system
+// that keeps no locks) stops the same way, saying why: no run goes on
+// unlocked.
 RunFolderLock LOCK_RUN_FOLDER();
 
 // Stops the run (fileio::ProgramStop, status 30, the open failure's number)

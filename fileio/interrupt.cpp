@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "fileio/output_buffer.h"
 
@@ -13,8 +16,37 @@ namespace vostik::fileio {
 namespace {
 
 // The console interrupts, a request to terminate (kill, a shutdown) and a
-// write beyond the file-size limit of the process (ulimit -f).
-constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGXFSZ};
+// write beyond the file-size limit of the process (ulimit -f), each with
+// its event; then every other signal whose default action ends the process
+// and that a program may catch, named by its signal (the real-time signals
+// are added when the handler is installed). Faults (SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGABRT, SIGTRAP, SIGSYS) are left to end the program as they do:
+// after one, the buffers cannot be trusted. SIGPIPE is ignored (RUN_PROGRAM).
+struct HandledSignal {
+    int number;
+    const char* event;
+};
+constexpr HandledSignal HANDLED_SIGNALS[] = {
+    {SIGINT, "control-C"},        {SIGQUIT, "control-BREAK"},
+    {SIGHUP, "window-CLOSE"},     {SIGTERM, "termination-request"},
+    {SIGXFSZ, "file-size-limit"}, {SIGUSR1, "SIGUSR1"},
+    {SIGUSR2, "SIGUSR2"},         {SIGALRM, "SIGALRM"},
+    {SIGVTALRM, "SIGVTALRM"},     {SIGPROF, "SIGPROF"},
+    {SIGXCPU, "SIGXCPU"},         {SIGPOLL, "SIGPOLL"},
+    {SIGPWR, "SIGPWR"},           {SIGSTKFLT, "SIGSTKFLT"},
+};
+
+// The event of every signal number, set before any handler is installed
+// and only read by the handler.
+constexpr std::size_t EVENT_NAME_SIZE = 24;
+char event_names[NSIG][EVENT_NAME_SIZE];
+
+constexpr bool events_fit() {
+    for (const HandledSignal& h : HANDLED_SIGNALS)
+        if (std::char_traits<char>::length(h.event) >= EVENT_NAME_SIZE) return false;
+    return true;
+}
+static_assert(events_fit(), "an event name longer than its slot");
 
 void write_all(const char* text) {
     std::size_t n = std::strlen(text);
@@ -42,11 +74,7 @@ extern "C" void on_interrupt(int sig) {
     if (handling.exchange(1) != 0) {
         for (;;) ::pause();
     }
-    const char* event = sig == SIGINT    ? "control-C"
-                        : sig == SIGQUIT ? "control-BREAK"
-                        : sig == SIGTERM ? "termination-request"
-                        : sig == SIGXFSZ ? "file-size-limit"
-                                         : "window-CLOSE";
+    const char* event = sig > 0 && sig < NSIG ? event_names[sig] : "signal";
     static char reason[128];
     char* at = reason;
     append(at, reason + sizeof reason, "forrtl: error (200): program aborting due to ");
@@ -64,15 +92,24 @@ extern "C" void on_interrupt(int sig) {
 
 
 void INSTALL_INTERRUPT_HANDLER() {
+    std::vector<int> handled;
+    for (const HandledSignal& h : HANDLED_SIGNALS) {
+        std::snprintf(event_names[h.number], sizeof event_names[h.number], "%s", h.event);
+        handled.push_back(h.number);
+    }
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
+        std::snprintf(event_names[sig], sizeof event_names[sig], "SIGRTMIN+%d", sig - SIGRTMIN);
+        handled.push_back(sig);
+    }
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = on_interrupt;
     sigemptyset(&sa.sa_mask);
-    // Further interrupts wait until the handler has ended the process. A
+    // Further signals wait until the handler has ended the process. A
     // write beyond the file-size limit made while the handler flushes fails
     // with EFBIG instead of killing the process half-way.
-    for (int sig : HANDLED_SIGNALS) sigaddset(&sa.sa_mask, sig);
-    for (int sig : HANDLED_SIGNALS) sigaction(sig, &sa, nullptr);
+    for (int sig : handled) sigaddset(&sa.sa_mask, sig);
+    for (int sig : handled) sigaction(sig, &sa, nullptr);
 }
 
 }  // namespace vostik::fileio

@@ -11,7 +11,12 @@
 // A request to terminate (SIGTERM: "termination-request", status 143) and a
 // write beyond the process's file-size limit (SIGXFSZ: "file-size-limit",
 // status 153) end the run the same way, so the run log and every file
-// written so far are kept up to their last whole buffer.
+// written so far are kept up to their last whole buffer. So does every
+// other signal whose default action would end the process and that can be
+// caught (SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL,
+// SIGPWR, SIGSTKFLT and the real-time signals), its event being the
+// signal's name ("SIGUSR1", "SIGRTMIN+3"): no signal ends a run without the
+// reason in the run log.
 namespace vostik::fileio {
 
 void INSTALL_INTERRUPT_HANDLER();

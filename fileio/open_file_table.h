@@ -10,9 +10,14 @@
 //   FileStatus::OLD      the file must exist: error 29 otherwise (nothing
 //                        is created)
 //   FileStatus::REPLACE  whatever stands under the name (a file, a link,
-//                        but not a directory) is removed and a new regular
-//                        file created: nothing is written through a link
-//                        or into a file that has other names
+//                        a named pipe, but not a directory) is removed and
+//                        a new regular file created, exclusively and
+//                        without following a link: nothing is written
+//                        through a link or into a file that has other
+//                        names, also when one is put under the name after
+//                        the removal (the removal is then tried again, a
+//                        few times, before error 30), and the open never
+//                        waits
 //   FileAccess::SEQUENTIAL  written from its start: the first write cuts the
 //                        file, which then ends after the last record written
 //   FileAccess::APPEND   writing adds to what the file holds
@@ -35,6 +40,19 @@ enum class FileAccess { SEQUENTIAL, APPEND };
 
 TextFile& OPEN_TEXT_FILE(int unit, std::string_view name, FileStatus status = FileStatus::UNKNOWN,
                          FileAccess access = FileAccess::SEQUENTIAL);
+
+// What a descriptor stands for.
+enum class FileKind { REGULAR, DIRECTORY, FIFO, CHARACTER_DEVICE, BLOCK_DEVICE, SOCKET, OTHER };
+// "a regular file", "a named pipe (FIFO)", "a character device", ...
+std::string_view FILE_KIND_TEXT(FileKind kind);
+
+// Opens an existing text file to be read (as status OLD, following a link),
+// once and without waiting: a named pipe or a device opens at once. `kind`
+// tells what the opened descriptor is, whatever the name stands for a
+// moment later. A regular file takes the number and is returned; anything
+// else is closed again, the number stays free, and the result is null.
+// Errors as for OPEN_TEXT_FILE with status OLD.
+TextFile* OPEN_TEXT_INPUT(int unit, std::string_view name, FileKind& kind);
 RecordFile& OPEN_RECORD_FILE(int unit, std::string_view name,
                              FileStatus status = FileStatus::UNKNOWN,
                              FileAccess access = FileAccess::SEQUENTIAL);

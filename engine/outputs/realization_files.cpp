@@ -32,13 +32,17 @@ bool render_line(char* out, std::int64_t k, std::int64_t i, double value) {
 void write_text_files(const double* g, const double* y, std::size_t cells, std::int32_t k,
                       std::string_view tag) {
     const int g_unit = fileio::FREE_UNIT();
-    fileio::TextFile& gf = fileio::OPEN_TEXT_FILE(g_unit, REALIZATION_FILE_NAME('G', 1, tag));
+    // Each file is created new in the folder: nothing is written through a
+    // link or into a named pipe that stands under its name.
+    fileio::TextFile& gf =
+        fileio::OPEN_TEXT_FILE(g_unit, REALIZATION_FILE_NAME('G', 1, tag), fileio::FileStatus::REPLACE);
     write_header(gf, 'G');
     int y_unit = -1;
     fileio::TextFile* yf = nullptr;
     if (y) {
         y_unit = fileio::FREE_UNIT();
-        yf = &fileio::OPEN_TEXT_FILE(y_unit, REALIZATION_FILE_NAME('Y', 1, tag));
+        yf = &fileio::OPEN_TEXT_FILE(y_unit, REALIZATION_FILE_NAME('Y', 1, tag),
+                                     fileio::FileStatus::REPLACE);
         write_header(*yf, 'Y');
     }
     // Realization after realization, so that realization r is one block of
@@ -60,12 +64,14 @@ void write_text_files(const double* g, const double* y, std::size_t cells, std::
 void write_record_files(const double* g, const double* y, std::size_t cells, std::int32_t k,
                         std::string_view tag) {
     const int g_unit = fileio::FREE_UNIT();
-    fileio::RecordFile& gf = fileio::OPEN_RECORD_FILE(g_unit, REALIZATION_FILE_NAME('G', 2, tag));
+    fileio::RecordFile& gf =
+        fileio::OPEN_RECORD_FILE(g_unit, REALIZATION_FILE_NAME('G', 2, tag), fileio::FileStatus::REPLACE);
     int y_unit = -1;
     fileio::RecordFile* yf = nullptr;
     if (y) {
         y_unit = fileio::FREE_UNIT();
-        yf = &fileio::OPEN_RECORD_FILE(y_unit, REALIZATION_FILE_NAME('Y', 2, tag));
+        yf = &fileio::OPEN_RECORD_FILE(y_unit, REALIZATION_FILE_NAME('Y', 2, tag),
+                                       fileio::FileStatus::REPLACE);
     }
     for (std::int32_t r = 1; r <= k; ++r) {
         const std::size_t base = static_cast<std::size_t>(r - 1) * cells;

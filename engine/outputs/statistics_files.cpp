@@ -27,7 +27,7 @@ void write_per_cell(std::string_view kind, char field, std::int32_t option,
     const std::string name = STATISTICS_FILE_NAME(kind, field, option, tag);
     const int unit = fileio::FREE_UNIT();
     if (option == 1) {
-        fileio::TextFile& f = fileio::OPEN_TEXT_FILE(unit, name);
+        fileio::TextFile& f = fileio::OPEN_TEXT_FILE(unit, name, fileio::FileStatus::REPLACE);
         const std::string heading = std::string(kind) + "[" + field + "(iEle)]";
         WRITE_TEXT(f).LITERAL("      iEle").TEXT_FIELD(30, heading);
         WRITE_TEXT(f).LITERAL(" --------- ").LITERAL(DASHES_29);
@@ -36,7 +36,7 @@ void write_per_cell(std::string_view kind, char field, std::int32_t option,
             return fileio::FORMAT_EXPONENT_FIELD(out + 10, 30, 20, values[static_cast<std::size_t>(i)]) && ok;
         });
     } else {
-        fileio::RecordFile& f = fileio::OPEN_RECORD_FILE(unit, name);
+        fileio::RecordFile& f = fileio::OPEN_RECORD_FILE(unit, name, fileio::FileStatus::REPLACE);
         f.WRITE_RECORD(std::span<const double>(values.data(), cells));
     }
     fileio::CLOSE_FILE(unit);
@@ -54,7 +54,7 @@ void write_covariance(char field, std::int32_t option, std::string_view tag,
     const std::string name = STATISTICS_FILE_NAME("Cov", field, option, tag);
     const int unit = fileio::FREE_UNIT();
     if (option == 1) {
-        fileio::TextFile& f = fileio::OPEN_TEXT_FILE(unit, name);
+        fileio::TextFile& f = fileio::OPEN_TEXT_FILE(unit, name, fileio::FileStatus::REPLACE);
         // The value heading names the same cell twice, as the file always has.
         const char heading[] = {'C', 'o', 'v', '[', field, '(', 'i', 'E', 'l', 'e', '2', ')', ',',
                                 field, '(', 'i', 'E', 'l', 'e', '2', ')', ']', '\0'};
@@ -69,7 +69,7 @@ void write_covariance(char field, std::int32_t option, std::string_view tag,
             return fileio::FORMAT_EXPONENT_FIELD(out + 20, 30, 20, packed[static_cast<std::size_t>(p)]) && ok;
         });
     } else {
-        fileio::RecordFile& f = fileio::OPEN_RECORD_FILE(unit, name);
+        fileio::RecordFile& f = fileio::OPEN_RECORD_FILE(unit, name, fileio::FileStatus::REPLACE);
         f.WRITE_RECORD(std::span<const double>(packed.data(), static_cast<std::size_t>(length)));
     }
     fileio::CLOSE_FILE(unit);
@@ -129,7 +129,7 @@ void WRITE_GRID_FILE(std::int32_t NX, std::int32_t NY, std::int32_t NZ, double D
     fileio::RoutineScope scope("WRITE_GRID_FILE", __FILE__);
     using fileio::WRITE_TEXT;
     const int unit = fileio::FREE_UNIT();
-    fileio::TextFile& f = fileio::OPEN_TEXT_FILE(unit, "Grid.out");
+    fileio::TextFile& f = fileio::OPEN_TEXT_FILE(unit, "Grid.out", fileio::FileStatus::REPLACE);
     WRITE_TEXT(f).LITERAL("      iEle             x(iEle)             y(iEle)             z(iEle)");
     WRITE_TEXT(f).LITERAL(" --------- ------------------- ------------------- -------------------");
     std::int64_t cell = 0;

@@ -221,6 +221,8 @@ TEST_F(EngineRobustness, OutputNameThatIsADirectoryIsRefusedFirst) {
 // writes new regular files in its folder, never through a link into another
 // one, and a dangling link creates nothing elsewhere. A run log that is a
 // second name of another file (a hard link) leaves that file alone too.
+// Links to the inputs are followed: a regular file reached through one is
+// read.
 TEST_F(EngineRobustness, LinksNamedLikeOutputsAreNotWrittenThrough) {
     TempDir other;
     write_file(other.file("victim.txt"), "precious");
@@ -253,6 +255,57 @@ TEST_F(EngineRobustness, LinksNamedLikeOutputsAreNotWrittenThrough) {
     EXPECT_EQ(fs::file_size(dir.path() / "G_Fields.out"), 52u * (10 * 10 * 2 + 2));
     EXPECT_FALSE(exists("old.out"));
     EXPECT_FALSE(exists("x.mat"));
+
+    // Inputs are read through links to regular files, as always.
+    for (const char* input : {"inputdata.dat", "logconductivity.dat"}) {
+        fs::rename(dir.path() / input, other.path() / input);
+        fs::create_symlink(other.path() / input, dir.path() / input);
+    }
+    const auto linked = run();
+    EXPECT_EQ(linked.status, 0) << linked.err;
+    EXPECT_EQ(fs::file_size(dir.path() / "G_Fields.out"), 52u * (10 * 10 * 2 + 2));
+}
+
+// Names planted after the old outputs are deleted, during the second before
+// the generation (the "Generating" line is written after the deletion):
+// each output is still created as a new regular file in the folder, never
+// written through a link or a second name, and a named pipe does not hold
+// the run (an alarm ends a run that hangs).
+TEST_F(EngineRobustness, OutputsPlantedDuringTheRunAreReplaced) {
+    TempDir other;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> plant;
+    };
+    const Case cases[] = {
+        {"G_Fields.out", [&](const fs::path& p) { fs::create_symlink(other.file("victim.txt"), p); }},
+        {"Grid.out", [&](const fs::path& p) { fs::create_symlink(other.file("grid victim.txt"), p); }},
+        {"Mean_G.out", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"Var_Y_alpha_1.50.out", [&](const fs::path& p) { fs::create_symlink(other.file("new.txt"), p); }},
+        {"Y_Fields_alpha_1.50.out", [&](const fs::path& p) { fs::create_hard_link(other.file("hard victim.txt"), p); }},
+    };
+    for (const char* victim : {"victim.txt", "grid victim.txt", "hard victim.txt"})
+        write_file(other.file(victim), "precious");
+    const std::string folder = dir.path().string();
+    const pid_t pid = vostik_test::start_program(VOSTIK_ENGINE_EXE, folder, [] { ::alarm(60); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (vostik_test::program_output_so_far(folder).find("Generating") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(exists("old.out")) << "the old outputs are not deleted yet";
+    for (const Case& c : cases) c.plant(dir.path() / c.name);
+    const auto r = vostik_test::finish_program(pid, folder);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const char* victim : {"victim.txt", "grid victim.txt", "hard victim.txt"})
+        EXPECT_EQ(read_file(other.file(victim)), "precious") << victim;
+    EXPECT_FALSE(fs::exists(other.path() / "new.txt"));
+    for (const Case& c : cases)
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / c.name))) << c.name;
+    EXPECT_EQ(fs::file_size(dir.path() / "G_Fields.out"), 52u * (10 * 10 * 2 + 2));
+    EXPECT_EQ(fs::file_size(dir.path() / "Mean_G.out"), 42u * (10 * 10 + 2));
+    EXPECT_NE(read_file(dir.file("Debug.info")).find("Normal Termination of the simulation"),
+              std::string::npos);
 }
 
 // A signal that ends the run (an interrupt, a request to terminate, the
@@ -273,6 +326,8 @@ TEST_F(EngineRobustness, SignalsEndTheRunAndTheLogSaysSo) {
         {"terminal lost", {SIGHUP}, 128 + SIGHUP, "window-CLOSE"},
         {"four signals at once", {SIGTERM, SIGINT, SIGHUP, SIGTERM}, 0, nullptr},
         {"file-size limit", {}, 128 + SIGXFSZ, "file-size-limit"},
+        {"user signal", {SIGUSR1}, 128 + SIGUSR1, "SIGUSR1"},
+        {"alarm", {SIGALRM}, 128 + SIGALRM, "SIGALRM"},
     };
     const std::string folder = dir.path().string();
     for (const Case& c : cases) {
@@ -424,6 +479,17 @@ TEST_F(EngineRobustness, RunConditionsAreHandled) {
              fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
                                              fs::perms::group_read | fs::perms::group_exec |
                                              fs::perms::others_read | fs::perms::others_exec);
+         },
+         [root] {
+             if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(253);
+         },
+         [&] { fs::permissions(dir.path(), fs::perms::owner_all); }},
+        {"a folder that may be written and entered but not read (0333)", 1,
+         "The run cannot lock the working folder ", true,
+         [&] {
+             fs::permissions(dir.path(), fs::perms::owner_write | fs::perms::owner_exec |
+                                             fs::perms::group_write | fs::perms::group_exec |
+                                             fs::perms::others_write | fs::perms::others_exec);
          },
          [root] {
              if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(253);

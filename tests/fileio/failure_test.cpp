@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 
 #include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "fileio/failure.h"
@@ -151,6 +153,21 @@ TEST(InterruptDeathTest, TerminationAndFileSizeLimitFlushAndEndNonZero) {
         },
         testing::ExitedWithCode(153), "program aborting due to file-size-limit event");
     EXPECT_EQ(vostik_test::read_file(big).size(), 100u);
+}
+
+// Every other signal that would end the program and can be caught ends it
+// the same way, the event naming the signal.
+TEST(InterruptDeathTest, EverySignalThatEndsTheProgramIsReported) {
+    const std::pair<int, std::string> cases[] = {
+        {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"},       {SIGALRM, "SIGALRM"},
+        {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},       {SIGXCPU, "SIGXCPU"},
+        {SIGPOLL, "SIGPOLL"},     {SIGPWR, "SIGPWR"},         {SIGSTKFLT, "SIGSTKFLT"},
+        {SIGRTMIN, "SIGRTMIN\\+0"}, {SIGRTMIN + 3, "SIGRTMIN\\+3"}, {SIGRTMAX, "SIGRTMIN\\+" + std::to_string(SIGRTMAX - SIGRTMIN)},
+    };
+    for (const auto& [sig, name] : cases) {
+        SCOPED_TRACE(name);
+        expect_signal_flushes(sig, 128 + sig, ("program aborting due to " + name + " event").c_str());
+    }
 }
 
 // What a message quotes from an input cannot drive the terminal.

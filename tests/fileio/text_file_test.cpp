@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
 #include "fileio/failure.h"
 #include "fileio/open_file_table.h"
 #include "fileio/text_file.h"
@@ -222,4 +229,104 @@ TEST(FreeUnit, FirstNumberFromTenNotOpen) {
     CLOSE_FILE(10);
     EXPECT_EQ(FREE_UNIT(), 10);
     CLOSE_ALL_FILES();
+}
+
+// Status REPLACE: whatever stands under the name (a file, a link to a file
+// elsewhere, a dangling link, a hard link, a named pipe) gives way to a new
+// regular file; nothing is written through the old entry, and the open
+// never waits on a pipe.
+TEST_F(TextFileTest, ReplaceCreatesANewFileWhateverStandsThere) {
+    namespace fs = std::filesystem;
+    TempDir other;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+    };
+    const Case cases[] = {
+        {"a file", [](const std::string& n) { write_file(n, "old content\r\n"); }},
+        {"a link to a file elsewhere", [&](const std::string& n) { fs::create_symlink(other.file("victim"), n); }},
+        {"a dangling link", [&](const std::string& n) { fs::create_symlink(other.file("created"), n); }},
+        {"a hard link", [&](const std::string& n) { fs::create_hard_link(other.file("victim"), n); }},
+        {"a named pipe", [](const std::string& n) { ASSERT_EQ(::mkfifo(n.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(other.file("victim"), "precious");
+        const std::string name = dir.file("G_Fields.out");
+        c.plant(name);
+        WRITE_TEXT(OPEN_TEXT_FILE(10, name, FileStatus::REPLACE)).LITERAL("new");
+        CLOSE_FILE(10);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name)));
+        EXPECT_EQ(read_file(name), "new\r\n");
+        EXPECT_EQ(read_file(other.file("victim")), "precious");
+        EXPECT_FALSE(fs::exists(other.file("created")));
+        fs::remove(name);
+    }
+}
+
+// A name that cannot be removed (another user's file in a folder with the
+// sticky bit) is error 30 naming the file and the reason; the file stays
+// as it was. Root may remove anything: the open runs as another user.
+TEST_F(TextFileTest, ReplaceThatCannotRemoveIsAnOpenFailure) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs a second user";
+    const std::string name = dir.file("Grid.out");
+    write_file(name, "root's file");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    EXPECT_EXIT(
+        {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+            try {
+                OPEN_TEXT_FILE(10, name, FileStatus::REPLACE);
+            } catch (const RunTimeError& e) {
+                std::fprintf(stderr, "%s\n%s\n", e.what(), e.detail().c_str());
+                ::_exit(e.number());
+            }
+            ::_exit(0);
+        },
+        testing::ExitedWithCode(30),
+        "forrtl: severe \\(30\\): open failure, unit 10, file .*Grid.out\n.*Grid.out stands there and cannot "
+        "be removed to make a new file: Operation not permitted");
+    EXPECT_EQ(read_file(name), "root's file");
+}
+
+// Inputs are opened once, without waiting, and what the descriptor is
+// decides: a regular file (also through a link) is open for reading; a
+// named pipe, a device or a directory is closed again and the number
+// stays free.
+TEST_F(TextFileTest, InputOpenTellsWhatTheDescriptorIs) {
+    namespace fs = std::filesystem;
+    write_file(dir.file("real.dat"), "line 1\r\n");
+    fs::create_symlink(dir.file("real.dat"), dir.path() / "link.dat");
+    ASSERT_EQ(::mkfifo(dir.file("pipe.dat").c_str(), 0600), 0);
+    struct Case {
+        std::string name;
+        FileKind kind;
+    };
+    const Case cases[] = {
+        {dir.file("real.dat"), FileKind::REGULAR},
+        {dir.file("link.dat"), FileKind::REGULAR},
+        {dir.file("pipe.dat"), FileKind::FIFO},
+        {"/dev/zero", FileKind::CHARACTER_DEVICE},
+        {dir.path().string(), FileKind::DIRECTORY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileKind kind = FileKind::OTHER;
+        TextFile* f = OPEN_TEXT_INPUT(1, c.name, kind);
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(f != nullptr, c.kind == FileKind::REGULAR);
+        EXPECT_EQ(IS_OPEN(1), c.kind == FileKind::REGULAR);
+        if (f != nullptr) {
+            EXPECT_EQ(f->READ_RECORD(), "line 1");
+        }
+        CLOSE_FILE(1);
+    }
+    EXPECT_EQ(FILE_KIND_TEXT(FileKind::FIFO), "a named pipe (FIFO)");
+    try {
+        FileKind kind;
+        OPEN_TEXT_INPUT(1, dir.file("missing.dat"), kind);
+        ADD_FAILURE() << "a missing file opened";
+    } catch (const RunTimeError& e) {
+        EXPECT_EQ(e.number(), FILE_NOT_FOUND);
+    }
 }
