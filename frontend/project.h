@@ -51,10 +51,10 @@ std::int32_t MODEL_CODE_OF_ITEM(std::int32_t item);
 // their values: the run computes them.
 void new_project_defaults(ProjectParameters& p, std::int32_t cov_type);
 
-// The answer of the "Project name " dialog as the project name: the answer is
-// taken as a text of 30 characters (longer answers are cut there) and the name
-// is its part before the first blank, so an answer that begins with a blank
-// gives the empty name (project file ".proj"). A name is a plain file name of
+// The answer of the "Project name " dialog as the project name: the part of
+// the answer before its first blank, cut to 30 bytes (never inside a UTF-8
+// character), so an answer that begins with a blank gives the empty name
+// (project file ".proj"). A name is a plain file name of
 // the working directory: one holding "/", and the names "." and "..", are
 // refused with `message` saying so.
 struct ProjectNameResult {

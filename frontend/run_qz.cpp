@@ -102,12 +102,6 @@ std::string write_input_file(const std::string& file_name, ProjectParameters& p)
     return std::string();
 }
 
-std::string working_folder() {
-    std::error_code ec;
-    const std::filesystem::path here = std::filesystem::current_path(ec);
-    return ec ? std::string(".") : here.string();
-}
-
 // The run's status on the main form, under the parameter panel: a line that
 // says what the generator does and how long it has run, and a progress bar.
 // Made at the first run of a form and kept for its later runs (a new form
@@ -141,6 +135,12 @@ std::string running_text(const GeneratorProgress& progress, double seconds) {
 
 }  // namespace
 
+std::string working_folder() {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    return ec ? std::string(".") : here.string();
+}
+
 void RUN_QZ() {
     ProjectParameters p = project_from_shared();
     const RunCheck check = check_form(read_form(p.COV_TYPE), p);
@@ -153,7 +153,9 @@ void RUN_QZ() {
     print_console_text("....... QZ Data ...................");
     print_console_lines(PROJECT_SUMMARY(p, true));
 
-    kit::dwgtxt("Number of MC runs:", NMC_ANSWER);
+    // Cancel ends the press: nothing is written, the generator does not run
+    // and the previous run's outputs stay.
+    if (!kit::dwgtxt("Number of MC runs:", NMC_ANSWER)) return;
     RunCheck count = read_run_count(NMC_ANSWER, p.NMC);
     if (count.passed) count = check_run_count(p);
     if (!count.passed) {

@@ -77,6 +77,9 @@ struct FirstForm {
 };
 
 const char* NEW_TPV_EXP = "menu Project/New project\nanswer aquifer\nanswer 5\n";
+// The same where aquifer.proj exists: the question whether its run may
+// replace that file is answered with OK.
+const char* NEW_TPV_EXP_AGAIN = "menu Project/New project\nanswer aquifer\nanswer ok\nanswer 5\n";
 
 // The start of the box at the end of a run of `nmc` realizations, written as
 // a text file (the options of a new project); the time follows.
@@ -165,7 +168,7 @@ TEST(GuiProjects, GeneratorFailureIsReportedAndThePlotsWait) {
     EXPECT_TRUE(contains(r.log, end_of_run(2))) << r.log;
 
     w.stub_engine(5);
-    r = w.run(std::string(NEW_TPV_EXP) + "press Vostik\nanswer 2\nanswer ok\npress VarioG\nanswer ok\n"
+    r = w.run(std::string(NEW_TPV_EXP_AGAIN) + "press Vostik\nanswer 2\nanswer ok\npress VarioG\nanswer ok\n"
               "press 2D Map\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     const std::string engine = (w.dir / "bin" / "vostik_engine").string();
@@ -182,7 +185,7 @@ TEST(GuiProjects, GeneratorFailureIsReportedAndThePlotsWait) {
 
     // No generator at all.
     fs::remove(w.dir / "bin" / "vostik_engine");
-    r = w.run(std::string(NEW_TPV_EXP) + "press Vostik\nanswer 2\nanswer ok\nclose\n");
+    r = w.run(std::string(NEW_TPV_EXP_AGAIN) + "press Vostik\nanswer 2\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     EXPECT_TRUE(contains(r.log, "dialog warning \"The generator vostik_engine could not be started: No such file "
                                 "or directory\" -> ok"))
@@ -334,8 +337,8 @@ TEST(GuiProjects, RefusedNamesAndUnreadableProjectsLeaveTheProject) {
     const ProgramRun r = w.run(
         "menu Project/New project\nanswer ../outside\nanswer ok\n"
         "menu Project/New project\nanswer ..\nanswer ok\n"
-        "menu Project/New project\nanswer good\nanswer 1\n"
-        "menu Project/New project\ncancel\nanswer Spherical\n"  // Cancel keeps the last name
+        "menu Project/New project\nanswer good\nanswer Spherical\n"
+        "menu Project/New project\ncancel\n"  // Cancel ends "New project": "good" stays
         "menu Project/Existing project\nanswer /x/missing.proj\nanswer ok\n"
         "menu Project/Existing project\nanswer noextension\nanswer ok\n"
         "menu Project/Existing project\nanswer short.proj\nanswer ok\n"
@@ -484,7 +487,7 @@ TEST(GuiProjects, RealGeneratorFailureIsQuotedWithoutItsRoutineTable) {
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     ASSERT_TRUE(contains(r.log, end_of_run(2))) << r.out << r.err << r.log;
     fs::remove(w.dir / "logconductivity.dat");
-    r = w.run("menu Project/New project\nanswer real\nanswer 1\n"
+    r = w.run("menu Project/New project\nanswer real\nanswer ok\nanswer 1\n"
               "type " + std::to_string(f.NX) + " 10\ntype " + std::to_string(f.NY) + " 10\n"
               "press Vostik\nanswer 2\nanswer ok\n"
               "press VarioG\nanswer ok\npress 2D Map\nanswer ok\nclose\n");
