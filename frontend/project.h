@@ -185,8 +185,8 @@ struct RunCheck {
 // most 2^31 - 1 cells, domain lengths above 0); the TPV cut-off lengths
 // against the largest cell size and the smallest domain length, the Hurst
 // exponent (above 0, below 0.5 for TPV exponential, below 1.0 for TPV
-// Gaussian); alpha from 1.0 to 2.0; a sill above 0; every value the input file
-// will carry against its field; and last the generator's own rule
+// Gaussian); alpha from 1.0 to 2.0; a sill above 0; a nugget of 0 or more;
+// every value the input file will carry against its field; and last the generator's own rule
 // (input_problems) on the input file these values make, read back as the
 // generator reads it, all but the number of realizations, which the run asks
 // for next (check_run_count). A refusal names the field by its label. On

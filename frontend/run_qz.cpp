@@ -133,6 +133,18 @@ std::string running_text(const GeneratorProgress& progress, double seconds) {
     return "Field " + std::to_string(progress.done) + " out of " + std::to_string(progress.total) + time;
 }
 
+// The message of a failed run, set right about the files: the generator
+// speaks for itself when it says that no file has been changed, but the
+// front end wrote the project file and inputdata.dat before starting it.
+std::string files_of_failed_run(std::string failure, const std::string& project_file) {
+    const std::string unchanged = "no file has been changed";
+    for (std::size_t at = failure.find(unchanged); at != std::string::npos;
+         at = failure.find(unchanged, at + unchanged.size()))
+        failure.insert(at + unchanged.size(), " by the generator");
+    return failure + "\nBefore starting the generator, the front end saved the project to " + project_file +
+           " and wrote " + INPUT_FILE_NAME + ".";
+}
+
 }  // namespace
 
 std::string working_folder() {
@@ -229,7 +241,7 @@ void RUN_QZ() {
         // Its output files are missing or stale: the plots must not read them.
         MYDATA::GENERATOR_HAS_RUN = false;
         kit::set_widget_text(panel.status, "The generator failed after " + elapsed_text(took, true));
-        const std::string failure = generator_failure_message(run);
+        const std::string failure = files_of_failed_run(generator_failure_message(run), project_file);
         record_generator_outcome(failure);
         kit::show_warning(failure);
     }
