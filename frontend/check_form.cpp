@@ -316,7 +316,7 @@ RunCheck check_form(const FormValues& form, ProjectParameters& project) {
 
     p.alpha = form.alpha;
     if (p.alpha < 1.0f || p.alpha > 2.0f) {
-        return refuse("Alpha should be >1.0 and <2.0", " Wrong alpah value ", p.alpha);
+        return refuse("Alpha should be from 1.0 to 2.0 (both included)", " Wrong alpah value ", p.alpha);
     }
 
     // A field of no variance is no random field.
@@ -326,6 +326,15 @@ RunCheck check_form(const FormValues& form, ProjectParameters& project) {
                             label + " is " + shown_value(form, FormField::SECOND_1) + ": the " +
                                 (p.COV_TYPE > 5 ? "coefficient A of the TPV model" : "sill") +
                                 " must be greater than 0.");
+    }
+
+    // A nugget is a variance: one below 0 is refused, not written as 0.001
+    // while the form still shows it.
+    if (p.NUGGET < 0.0f) {
+        const std::string label = form_field_label(FormField::SECOND_2, p.COV_TYPE);
+        return refuse_field(form, FormField::SECOND_2, p.COV_TYPE,
+                            label + " is " + shown_value(form, FormField::SECOND_2) +
+                                ": the nugget is a variance and must be 0 or greater (0 is written as 0.001).");
     }
 
     p.NUGGET = static_cast<float>(std::max(static_cast<double>(p.NUGGET), 0.001));

@@ -108,7 +108,7 @@ void PRINT_PROJ() {
     }
 
     int choice = 1;
-    kit::dwglis("File format", " PDF | TIFF | PNG  ", choice);
+    if (!kit::dwglis("File format", " PDF | TIFF | PNG  ", choice)) return;  // Cancel: no file
     if (choice < 1 || choice > 3) choice = 1;
 
     // Page 1: the map.

@@ -51,10 +51,10 @@ std::int32_t MODEL_CODE_OF_ITEM(std::int32_t item);
 // their values: the run computes them.
 void new_project_defaults(ProjectParameters& p, std::int32_t cov_type);
 
-// The answer of the "Project name " dialog as the project name: the answer is
-// taken as a text of 30 characters (longer answers are cut there) and the name
-// is its part before the first blank, so an answer that begins with a blank
-// gives the empty name (project file ".proj"). A name is a plain file name of
+// The answer of the "Project name " dialog as the project name: the part of
+// the answer before its first blank, cut to 30 bytes (never inside a UTF-8
+// character), so an answer that begins with a blank gives the empty name
+// (project file ".proj"). A name is a plain file name of
 // the working directory: one holding "/", and the names "." and "..", are
 // refused with `message` saying so.
 struct ProjectNameResult {
@@ -185,8 +185,8 @@ struct RunCheck {
 // most 2^31 - 1 cells, domain lengths above 0); the TPV cut-off lengths
 // against the largest cell size and the smallest domain length, the Hurst
 // exponent (above 0, below 0.5 for TPV exponential, below 1.0 for TPV
-// Gaussian); alpha from 1.0 to 2.0; a sill above 0; every value the input file
-// will carry against its field; and last the generator's own rule
+// Gaussian); alpha from 1.0 to 2.0; a sill above 0; a nugget of 0 or more;
+// every value the input file will carry against its field; and last the generator's own rule
 // (input_problems) on the input file these values make, read back as the
 // generator reads it, all but the number of realizations, which the run asks
 // for next (check_run_count). A refusal names the field by its label. On

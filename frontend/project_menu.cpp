@@ -1,6 +1,10 @@
 // The "Project" menu: "New project" (a name, a covariance model, the
 // defaults) and "Existing project" (a project file read back, its summary on
 // the console), each ending in the parameter form of its project.
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "frontend/kit/widgets.h"
 #include "frontend/menu_callbacks.h"
 #include "frontend/project_routines.h"
@@ -9,29 +13,78 @@
 namespace vostik {
 
 namespace {
-// The last answer of the name dialog, shown as the next default.
-std::string MY_FILE(MY_FILE_LENGTH, ' ');
+// The last answer of the name dialog, shown as the next default. Long
+// enough for any answer, so that the name rule, not the dialog, cuts it.
+constexpr std::size_t MY_FILE_ANSWER_LENGTH = 4096;
+std::string MY_FILE(MY_FILE_ANSWER_LENGTH, ' ');
 // The last path chosen, shown as the next default. Long enough for any path,
 // so that a chosen path is never cut.
 constexpr std::size_t MYFILE_LENGTH = 4096;
 std::string MYFILE(MYFILE_LENGTH, ' ');
+
+// An answer as a message quotes it: at most 60 characters.
+std::string quoted_answer(const std::string& typed) {
+    std::string q = "\"";
+    if (typed.size() <= 60) return q.append(typed).append("\"");
+    std::size_t cut = 57;
+    while (cut > 0 && (static_cast<unsigned char>(typed[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+    std::size_t characters = 0;
+    for (const char c : typed) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return q.append(typed, 0, cut).append("...\" (").append(std::to_string(characters)).append(" characters)");
+}
+
+// Before a new project takes its name: the user sees the project file as it
+// will be saved when the name was cut or is empty, and is asked before the
+// project's first run may replace a file of that name. False when the user
+// cancels.
+bool new_name_agreed(const std::string& answer, const std::string& name) {
+    const std::string typed = answer.substr(0, answer.find_last_not_of(' ') + 1);  // npos + 1: all blank
+    const std::string file = project_file_name(name);
+    std::vector<std::string> notes;
+    if (name.empty()) {
+        notes.push_back(typed.empty() ? "The project has no name: it will be saved as " + file +
+                                            ", a file that folder listings hide."
+                                      : "The name " + quoted_answer(typed) + " begins with a blank, so the project "
+                                            "has no name: it will be saved as " + file +
+                                            ", a file that folder listings hide.");
+    } else if (typed != name) {
+        notes.push_back("The name " + quoted_answer(typed) + " will be saved as " + file +
+                        ": a project name ends at its first blank and takes at most 30 bytes (a letter beyond "
+                        "plain ASCII takes 2 to 4).");
+    }
+    // A folder of that name is no project: the run reports that it cannot write there.
+    std::error_code ec;
+    const std::filesystem::file_type type = std::filesystem::symlink_status(file, ec).type();
+    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::directory &&
+        type != std::filesystem::file_type::none)
+        notes.push_back("The folder " + working_folder() + " already holds " + file +
+                        ": the first run of the new project will replace it.");
+    if (notes.empty()) return true;
+    std::string question;
+    for (const std::string& note : notes) question += note + "\n";
+    return kit::confirm(question + "Go on with the new project " + file + "?");
+}
+
 }  // namespace
 
 void NEW_PROJ() {
-    kit::dwgtxt("Project name ", MY_FILE);
+    // Cancel in any of its dialogs ends "New project": the open project and
+    // its form stay as they are.
+    if (!kit::dwgtxt("Project name ", MY_FILE)) return;
     const ProjectNameResult name = project_name_from_answer(MY_FILE);
     if (!name.accepted) {
         // The current project stays as it is.
         kit::show_warning(name.message);
         return;
     }
-    print_console_text(" New file name:" + name.name);
+    if (!new_name_agreed(MY_FILE, name.name)) return;
 
     ProjectParameters p = project_from_shared();
     new_project_defaults(p, 1);
     int item = 1;
-    kit::dwglis(" Model Selection ", MODEL_LIST, item);
+    if (!kit::dwglis(" Model Selection ", MODEL_LIST, item)) return;
     p.COV_TYPE = MODEL_CODE_OF_ITEM(item);
+    print_console_text(" New file name:" + name.name);
 
     set_shared_project_name(name.name);
     project_to_shared(p);
@@ -39,7 +92,8 @@ void NEW_PROJ() {
 }
 
 void OLD_PROJ() {
-    kit::dwgfil("Choose the project file name", MYFILE, "*.proj");
+    // Cancel reloads nothing: the open project and unsaved edits of its form stay.
+    if (!kit::dwgfil("Choose the project file name", MYFILE, "*.proj")) return;
     std::string shown = MYFILE.substr(0, MYFILE.find_last_not_of(' ') + 1);
     if (shown.size() < 120) shown.resize(120, ' ');
     print_console_text("myfile:" + shown);

@@ -17,6 +17,9 @@ void project_to_shared(const ProjectParameters& p);
 std::string shared_project_name();
 void set_shared_project_name(const std::string& name);
 
+// The working directory, for messages ("." when it cannot be told).
+std::string working_folder();
+
 // A refused press or answer: its message box, then its console line.
 void report_refusal(const RunCheck& refusal);
 

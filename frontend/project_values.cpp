@@ -49,11 +49,14 @@ bool refuse_as_file_name(const std::string& name, ProjectNameResult& r) {
 
 ProjectNameResult project_name_from_answer(const std::string& answer) {
     ProjectNameResult r;
-    // The answer lives in a text of 30 characters; the name ends at its first
-    // blank or, when it has none, after all 30 characters.
-    const std::string text = answer.substr(0, MY_FILE_LENGTH);
-    const std::size_t blank = text.find(' ');
-    r.name = blank == std::string::npos ? text : text.substr(0, blank);
+    // The name ends at the answer's first blank and keeps at most 30 bytes,
+    // cut before a whole character.
+    r.name = answer.substr(0, answer.find(' '));
+    if (r.name.size() > MY_FILE_LENGTH) {
+        std::size_t cut = MY_FILE_LENGTH;
+        while (cut > 0 && (static_cast<unsigned char>(r.name[cut]) & 0xC0) == 0x80) --cut;
+        r.name.resize(cut);
+    }
     if (refuse_as_file_name(r.name, r)) { r.name.clear(); return r; }
     r.accepted = true;
     return r;

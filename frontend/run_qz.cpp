@@ -102,12 +102,6 @@ std::string write_input_file(const std::string& file_name, ProjectParameters& p)
     return std::string();
 }
 
-std::string working_folder() {
-    std::error_code ec;
-    const std::filesystem::path here = std::filesystem::current_path(ec);
-    return ec ? std::string(".") : here.string();
-}
-
 // The run's status on the main form, under the parameter panel: a line that
 // says what the generator does and how long it has run, and a progress bar.
 // Made at the first run of a form and kept for its later runs (a new form
@@ -139,7 +133,25 @@ std::string running_text(const GeneratorProgress& progress, double seconds) {
     return "Field " + std::to_string(progress.done) + " out of " + std::to_string(progress.total) + time;
 }
 
+// The message of a failed run, set right about the files: the generator
+// speaks for itself when it says that no file has been changed, but the
+// front end wrote the project file and inputdata.dat before starting it.
+std::string files_of_failed_run(std::string failure, const std::string& project_file) {
+    const std::string unchanged = "no file has been changed";
+    for (std::size_t at = failure.find(unchanged); at != std::string::npos;
+         at = failure.find(unchanged, at + unchanged.size()))
+        failure.insert(at + unchanged.size(), " by the generator");
+    return failure + "\nBefore starting the generator, the front end saved the project to " + project_file +
+           " and wrote " + INPUT_FILE_NAME + ".";
+}
+
 }  // namespace
+
+std::string working_folder() {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    return ec ? std::string(".") : here.string();
+}
 
 void RUN_QZ() {
     ProjectParameters p = project_from_shared();
@@ -153,7 +165,9 @@ void RUN_QZ() {
     print_console_text("....... QZ Data ...................");
     print_console_lines(PROJECT_SUMMARY(p, true));
 
-    kit::dwgtxt("Number of MC runs:", NMC_ANSWER);
+    // Cancel ends the press: nothing is written, the generator does not run
+    // and the previous run's outputs stay.
+    if (!kit::dwgtxt("Number of MC runs:", NMC_ANSWER)) return;
     RunCheck count = read_run_count(NMC_ANSWER, p.NMC);
     if (count.passed) count = check_run_count(p);
     if (!count.passed) {
@@ -227,7 +241,7 @@ void RUN_QZ() {
         // Its output files are missing or stale: the plots must not read them.
         MYDATA::GENERATOR_HAS_RUN = false;
         kit::set_widget_text(panel.status, "The generator failed after " + elapsed_text(took, true));
-        const std::string failure = generator_failure_message(run);
+        const std::string failure = files_of_failed_run(generator_failure_message(run), project_file);
         record_generator_outcome(failure);
         kit::show_warning(failure);
     }

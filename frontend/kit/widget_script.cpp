@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -24,11 +26,16 @@ namespace kit::widget_detail::script {
 
 namespace {
 
+// A queued line meant for a dialog: an answer, a cancel or a snapshot.
+struct DialogLine {
+    QString word, argument;
+};
+
 struct ScriptState {
     QString path;                          // script loaded from
     QStringList lines;
     int cursor = 0;                        // next line to run
-    std::deque<std::optional<QString>> answers;  // nullopt: cancel
+    std::deque<DialogLine> answers;        // lines for the dialogs to come
     std::FILE* log = nullptr;
     QString log_path;
     bool log_is_file = false;
@@ -177,6 +184,21 @@ void snapshot(const QString& file) {
         fail(QStringLiteral("snapshot: cannot write \"%1\"").arg(file.trimmed()));
 }
 
+bool for_dialog(const QString& word) {
+    return word == QLatin1String("answer") || word == QLatin1String("cancel") ||
+           word == QLatin1String("dialog-snapshot");
+}
+
+// The way of cancelling that a cancel line names; stops the program for an
+// unknown one.
+Answer::Kind cancel_kind(const QString& argument, const QString& line) {
+    const QString how = argument.trimmed();
+    if (how.isEmpty() || how == QLatin1String("esc")) return Answer::Kind::CANCEL_ESCAPE;
+    if (how == QLatin1String("button")) return Answer::Kind::CANCEL_BUTTON;
+    if (how == QLatin1String("close")) return Answer::Kind::CANCEL_CLOSE;
+    fail(QStringLiteral("cancel takes esc, button or close, not \"%1\" in: %2").arg(how, line));
+}
+
 }  // namespace
 
 bool active() {
@@ -205,27 +227,54 @@ void log(const QString& line) {
     std::fflush(s.log);
 }
 
-std::optional<QString> take_answer(const QString& what) {
+Answer take_answer(const QString& what) {
     ScriptState& s = script_state();
-    if (s.answers.empty()) {
-        // The next script line may be the answer, written after the action.
-        int i = s.cursor;
-        while (i < s.lines.size() && skipped(s.lines[i])) ++i;
-        if (i < s.lines.size()) {
+    Answer a;
+    for (;;) {
+        DialogLine next;
+        if (!s.answers.empty()) {
+            next = s.answers.front();
+            s.answers.pop_front();
+        } else {
+            // The next script line may be the answer, written after the action.
+            int i = s.cursor;
+            while (i < s.lines.size() && skipped(s.lines[i])) ++i;
+            if (i >= s.lines.size()) fail(what + QStringLiteral(": no answer queued"));
             const auto [word, argument] = split(s.lines[i]);
-            if (word == QLatin1String("answer") || word == QLatin1String("cancel")) {
-                s.cursor = i + 1;
-                if (word == QLatin1String("cancel")) return std::nullopt;
-                return argument;
-            }
+            if (!for_dialog(word)) fail(what + QStringLiteral(": no answer queued"));
+            s.cursor = i + 1;
+            next = DialogLine{word, argument};
         }
-        fail(what + QStringLiteral(": no answer queued"));
+        if (next.word == QLatin1String("dialog-snapshot")) {
+            a.snapshots.append(next.argument.trimmed());
+            continue;
+        }
+        if (next.word == QLatin1String("cancel")) {
+            a.kind = cancel_kind(next.argument, QStringLiteral("cancel ") + next.argument);
+        } else {
+            a.kind = Answer::Kind::TEXT;
+            a.text = next.argument;
+        }
+        return a;
     }
-    const bool cancel = !s.answers.front().has_value();
-    const QString answer = cancel ? QString() : *s.answers.front();
-    s.answers.pop_front();
-    if (cancel) return std::nullopt;
-    return answer;
+}
+
+void dialog_snapshot(QWidget* dialog, const QString& file) {
+    QCoreApplication::processEvents();
+    QImage image;
+    if (QMainWindow* window = state().window) image = window->grab().toImage();
+    const QImage shown = dialog->grab().toImage();
+    if (image.isNull()) image = QImage(shown.size(), QImage::Format_RGB32);
+    image = image.convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        const QPoint at((image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2);
+        // A dark frame, as a window manager draws it around the dialog.
+        painter.fillRect(QRect(at - QPoint(2, 2), shown.size() + QSize(4, 4)), Qt::darkGray);
+        painter.drawImage(at, shown);
+    }
+    if (file.isEmpty() || !image.save(file, "PNG"))
+        fail(QStringLiteral("dialog-snapshot: cannot write \"%1\"").arg(file));
 }
 
 void fail(const QString& why) {
@@ -247,12 +296,9 @@ void run() {
         const QString line = s.lines[s.cursor++];
         if (skipped(line)) continue;
         const auto [word, argument] = split(line);
-        if (word == QLatin1String("answer")) {
-            s.answers.emplace_back(argument);
-            continue;
-        }
-        if (word == QLatin1String("cancel")) {
-            s.answers.emplace_back(std::nullopt);
+        if (for_dialog(word)) {
+            if (word == QLatin1String("cancel")) cancel_kind(argument, line);  // a bad one stops here
+            s.answers.push_back(DialogLine{word, argument});
             continue;
         }
         if (word == QLatin1String("close")) break;

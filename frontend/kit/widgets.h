@@ -18,8 +18,10 @@
 // - wgfin shows the window and runs the callbacks one at a time on the one
 //   thread until the main window is closed, then returns. The quit button
 //   ends the process at once with status 0.
-// - Dialogs are modal. Cancel (or closing the dialog) hands back what the
-//   dialog was opened with.
+// - Dialogs are modal. A dialog that asks for something tells its caller
+//   whether it was answered (OK) or cancelled (its Cancel button, the Escape
+//   key or its close box); a cancelled dialog leaves its arguments as they
+//   were, and the caller ends the action it belongs to.
 //
 // Scripted mode: with VOSTIK_GUI_SCRIPT naming a script file, wgfin runs the
 // script's actions in place of a user and every dialog takes its answer from
@@ -74,15 +76,20 @@ void dwgmsg(const std::string& text);
 // The same box with the warning icon, for what failed or was refused (dwgmsg
 // carries the information icon). Logged as "dialog warning" in scripted mode.
 void show_warning(const std::string& text);
+// A question with OK and Cancel: true for OK, false when it was cancelled.
+// Logged as "dialog question" in scripted mode.
+[[nodiscard]] bool confirm(const std::string& text);
+// The dialogs below give true when answered, false when cancelled.
 // List dialog: `selection` holds the preset on entry and the chosen item on
-// return; Cancel keeps the preset.
-void dwglis(const std::string& title, const std::string& list, int& selection);
+// return; a cancel leaves it unchanged.
+[[nodiscard]] bool dwglis(const std::string& title, const std::string& list, int& selection);
 // Text dialog: `text` is shown as the default (trailing blanks cut) and
 // receives the answer blank-padded or cut to its own length; a text of
-// length 0 takes the answer at its own length. Cancel leaves it unchanged.
-void dwgtxt(const std::string& prompt, std::string& text);
-// File selection: `file` as for dwgtxt; `mask` such as "*.proj".
-void dwgfil(const std::string& title, std::string& file, const std::string& mask);
+// length 0 takes the answer at its own length. A cancel leaves it unchanged.
+[[nodiscard]] bool dwgtxt(const std::string& prompt, std::string& text);
+// File selection of an existing file: `file` as for dwgtxt; `mask` such as
+// "*.proj".
+[[nodiscard]] bool dwgfil(const std::string& title, std::string& file, const std::string& mask);
 
 // Getters.
 float gwgflt(int id);  // leading real number of a text field ("d" taken as "e"), else 0

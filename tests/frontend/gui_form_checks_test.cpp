@@ -148,6 +148,10 @@ TEST(GuiFormChecks, ExponentialFormRefusesWhatCannotRun) {
             {ZMAX, "-0.1", "Zmax is -0.1: the length of the domain along z must be greater than 0."},
             {SILL, "0", "Sill is 0: the sill must be greater than 0."},
             {SILL, "-2", "Sill is -2: the sill must be greater than 0."},
+            // A nugget below 0: refused, never written as 0.001.
+            {NUGGET, "-0.5",
+             "Nugget is -0.5: the nugget is a variance and must be 0 or greater (0 is written as 0.001)."},
+            {ALPHA, "2.01", "Alpha should be from 1.0 to 2.0 (both included)"},
             // The generator's own rule, in the form's words.
             {THIRD0, "-5", "Corr. length x is -5: the correlation length a1 must be greater than 0."},
             {THIRD2, "0", "Corr. length z is 0: the correlation length a3 must be greater than 0."},
@@ -170,6 +174,8 @@ TEST(GuiFormChecks, ExponentialFormRefusesWhatCannotRun) {
 TEST(GuiFormChecks, MaternAndTpvFormsNameTheirOwnFields) {
     check_cases(MATERN, {
                             {SILL, "0", "Cov(eps) is 0: the sill must be greater than 0."},
+                            {NUGGET, "-1e-3", "Nugget is -1e-3: the nugget is a variance and must be 0 or greater "
+                                              "(0 is written as 0.001)."},
                             {THIRD0, "-1", "Int. scale is -1: the correlation length a1 must be greater than 0."},
                             {THIRD1, "0", "Shape para. is 0: the Matern shape parameter (COV_TYPE 5) must be "
                                           "greater than 0."},
@@ -186,4 +192,19 @@ TEST(GuiFormChecks, MaternAndTpvFormsNameTheirOwnFields) {
                               "the lower cut-off length of a TPV model (COV_TYPE 6 or 7) must lie below the upper "
                               "one, a1."},
                          });
+}
+
+// The refusal of a nugget below 0 as a user sees it: the box over the form,
+// which still shows what was typed.
+TEST(GuiFormChecks, SnapshotOfTheNuggetRefusal) {
+    const fs::path dir = vostik_test::test_dir("form_checks");
+    const ProgramRun r = vostik_test::run_scripted(
+        vostik_test::GUI_PROGRAM, dir,
+        "menu Project/New project\nanswer checked\nanswer 1\ntype " + std::to_string(NUGGET) +
+            " -0.5\npress Vostik\ndialog-snapshot nugget.png\nanswer ok\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    EXPECT_TRUE(contains(r.log, "dialog warning \"Nugget is -0.5: the nugget is a variance")) << r.log;
+    EXPECT_TRUE(fs::is_regular_file(dir / "nugget.png"));
+    EXPECT_FALSE(fs::exists(dir / "checked.proj"));
+    if (!testing::Test::HasFailure()) fs::remove_all(dir);
 }

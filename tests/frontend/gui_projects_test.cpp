@@ -77,6 +77,15 @@ struct FirstForm {
 };
 
 const char* NEW_TPV_EXP = "menu Project/New project\nanswer aquifer\nanswer 5\n";
+// The same where aquifer.proj exists: the question whether its run may
+// replace that file is answered with OK.
+const char* NEW_TPV_EXP_AGAIN = "menu Project/New project\nanswer aquifer\nanswer ok\nanswer 5\n";
+
+// What the box of a failed run adds about the files the front end wrote.
+std::string files_written(const std::string& project_file) {
+    return "\nBefore starting the generator, the front end saved the project to " + project_file +
+           " and wrote inputdata.dat.";
+}
 
 // The start of the box at the end of a run of `nmc` realizations, written as
 // a text file (the options of a new project); the time follows.
@@ -165,12 +174,13 @@ TEST(GuiProjects, GeneratorFailureIsReportedAndThePlotsWait) {
     EXPECT_TRUE(contains(r.log, end_of_run(2))) << r.log;
 
     w.stub_engine(5);
-    r = w.run(std::string(NEW_TPV_EXP) + "press Vostik\nanswer 2\nanswer ok\npress VarioG\nanswer ok\n"
+    r = w.run(std::string(NEW_TPV_EXP_AGAIN) + "press Vostik\nanswer 2\nanswer ok\npress VarioG\nanswer ok\n"
               "press 2D Map\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     const std::string engine = (w.dir / "bin" / "vostik_engine").string();
     EXPECT_FALSE(contains(r.log, "End of field generation !")) << r.log;
-    const std::string failure = "The generator vostik_engine failed with exit status 5 without a message of its own";
+    const std::string failure = "The generator vostik_engine failed with exit status 5 without a message of its own" +
+                                files_written("aquifer.proj");
     EXPECT_TRUE(contains(r.log, "dialog warning \"" + failure + "\" -> ok")) << r.log;
     const std::string waiting = "dialog warning \"The last run of the generator failed, so there are no fields to "
                                 "plot. Correct the project and run the generator again.\n" + failure;
@@ -182,10 +192,10 @@ TEST(GuiProjects, GeneratorFailureIsReportedAndThePlotsWait) {
 
     // No generator at all.
     fs::remove(w.dir / "bin" / "vostik_engine");
-    r = w.run(std::string(NEW_TPV_EXP) + "press Vostik\nanswer 2\nanswer ok\nclose\n");
+    r = w.run(std::string(NEW_TPV_EXP_AGAIN) + "press Vostik\nanswer 2\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     EXPECT_TRUE(contains(r.log, "dialog warning \"The generator vostik_engine could not be started: No such file "
-                                "or directory\" -> ok"))
+                                "or directory" + files_written("aquifer.proj") + "\" -> ok"))
         << r.log;
 }
 
@@ -225,7 +235,8 @@ TEST(GuiProjects, FailedChecksKeepTheFormAndWriteNothing) {
     EXPECT_TRUE(contains(r.log, "widget 44 text parent 43 ")) << r.log;
     const char* messages[] = {
         "Lower cut should be greater than cell size !", "Upper cut should be smaller than domain size !",
-        "Hurst should be <0.5", "Hurst should be >0", "Alpha should be >1.0 and <2.0", "Nx should be at least 1",
+        "Hurst should be <0.5", "Hurst should be >0", "Alpha should be from 1.0 to 2.0 (both included)",
+        "Nx should be at least 1",
         "Param A cannot be written in the input file: it must be a finite number from -99999.999 to 999999.999",
         "Number of MC runs should be a whole number of at least 1"};
     std::size_t at = 0;
@@ -334,8 +345,8 @@ TEST(GuiProjects, RefusedNamesAndUnreadableProjectsLeaveTheProject) {
     const ProgramRun r = w.run(
         "menu Project/New project\nanswer ../outside\nanswer ok\n"
         "menu Project/New project\nanswer ..\nanswer ok\n"
-        "menu Project/New project\nanswer good\nanswer 1\n"
-        "menu Project/New project\ncancel\nanswer Spherical\n"  // Cancel keeps the last name
+        "menu Project/New project\nanswer good\nanswer Spherical\n"
+        "menu Project/New project\ncancel\n"  // Cancel ends "New project": "good" stays
         "menu Project/Existing project\nanswer /x/missing.proj\nanswer ok\n"
         "menu Project/Existing project\nanswer noextension\nanswer ok\n"
         "menu Project/Existing project\nanswer short.proj\nanswer ok\n"
@@ -484,7 +495,7 @@ TEST(GuiProjects, RealGeneratorFailureIsQuotedWithoutItsRoutineTable) {
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     ASSERT_TRUE(contains(r.log, end_of_run(2))) << r.out << r.err << r.log;
     fs::remove(w.dir / "logconductivity.dat");
-    r = w.run("menu Project/New project\nanswer real\nanswer 1\n"
+    r = w.run("menu Project/New project\nanswer real\nanswer ok\nanswer 1\n"
               "type " + std::to_string(f.NX) + " 10\ntype " + std::to_string(f.NY) + " 10\n"
               "press Vostik\nanswer 2\nanswer ok\n"
               "press VarioG\nanswer ok\npress 2D Map\nanswer ok\nclose\n");
@@ -499,7 +510,8 @@ TEST(GuiProjects, RealGeneratorFailureIsQuotedWithoutItsRoutineTable) {
     // ... the box its error lines alone, as a warning.
     std::string lines = r.err.substr(at, table_at - at);
     lines.pop_back();
-    const std::string failure = "The generator vostik_engine failed with exit status 29:\n" + lines;
+    const std::string failure = "The generator vostik_engine failed with exit status 29:\n" + lines +
+                                files_written("real.proj");
     EXPECT_TRUE(contains(r.log, "dialog warning \"" + failure + "\" -> ok")) << r.log;
     EXPECT_FALSE(contains(r.log, "Image              PC")) << r.log;
     // The plot buttons say that the last run failed, and why.
@@ -508,6 +520,33 @@ TEST(GuiProjects, RealGeneratorFailureIsQuotedWithoutItsRoutineTable) {
     EXPECT_TRUE(contains(r.log, "press VarioG\n" + waiting + "\nNo variogram computed.\" -> ok")) << r.log;
     EXPECT_TRUE(contains(r.log, "press 2D Map\n" + waiting + "\nNo map drawn.\" -> ok")) << r.log;
     EXPECT_FALSE(contains(r.log, "Run generator first !!")) << r.log;
+}
+
+TEST(GuiProjects, RealGeneratorRefusalSaysWhichFilesTheFrontEndWrote) {
+    if (!fs::exists(ENGINE)) GTEST_SKIP() << "no " << ENGINE;
+    Work w;
+    w.real_engine();
+    write_file(w.dir / "G_Fields.out", "the realizations of an earlier run\n");
+    // 1000 x 1000 x 100 cells and 1000 realizations: 800 GB, which no memory
+    // here holds; the generator refuses the run before it changes a file.
+    FirstForm f;
+    const ProgramRun r = w.run("menu Project/New project\nanswer big\nanswer 1\n"
+                               "type " + std::to_string(f.NX) + " 1000\ntype " + std::to_string(f.NY) + " 1000\n"
+                               "type " + std::to_string(f.NZ) + " 100\npress Vostik\nanswer 1000\nanswer ok\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    const std::size_t box = r.log.find("dialog warning \"The generator vostik_engine failed with exit status 41:\n");
+    ASSERT_NE(box, std::string::npos) << r.log;
+    const std::string text = r.log.substr(box, r.log.find("\" -> ok\n", box) - box);
+    EXPECT_TRUE(contains(text, "insufficient virtual memory\n")) << text;
+    // The generator's words, set right: it changed no file, the front end did.
+    EXPECT_TRUE(contains(text, "\nNothing has been run; no file has been changed by the generator.\n"
+                               "Before starting the generator, the front end saved the project to big.proj and wrote "
+                               "inputdata.dat."))
+        << text;
+    EXPECT_FALSE(contains(text, "no file has been changed.")) << text;
+    EXPECT_TRUE(fs::exists(w.dir / "big.proj"));
+    EXPECT_TRUE(fs::exists(w.dir / "inputdata.dat"));
+    EXPECT_EQ(read_file(w.dir / "G_Fields.out"), "the realizations of an earlier run\n");
 }
 
 TEST(GuiProjects, NewProjectOfEveryModelWritesItsDefaults) {

@@ -174,17 +174,17 @@ TEST(GuiScript, HelpEntriesReportMissingDocumentsAndFailingOpener) {
 
 TEST(GuiScript, ProjectEntriesOpenTheirDialogs) {
     const fs::path dir = work_dir();
-    // Cancel everywhere: the empty project name and the exponential model for
-    // a new project; nothing chosen, nothing done for an existing one.
-    const ProgramRun r = run_scripted(GUI, dir, "menu Project/New project\ncancel\ncancel\n"
-                                       "menu Project/Existing project\ncancel\nclose\n");
+    // Cancel ends each entry: no new project (no model list is asked for),
+    // nothing reopened, no form.
+    const ProgramRun r = run_scripted(GUI, dir, "menu Project/New project\ncancel\n"
+                                       "menu Project/Existing project\ncancel\ndump\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     EXPECT_TRUE(contains(r.log, "dialog text \"Project name\" \"\" -> cancel")) << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog list \" Model Selection\" "
-                                "\"Exponential|Spherical|Gaussian|Matern|TPV_exp|TPV_gauss\" preset 1 -> cancel 1"))
-        << r.log;
+    EXPECT_FALSE(contains(r.log, "Model Selection")) << r.log;
     EXPECT_TRUE(contains(r.log, "dialog file \"Choose the project file name\" \"*.proj\" \"\" -> cancel")) << r.log;
-    EXPECT_TRUE(contains(r.out, "\n  New file name:\n")) << r.out;
+    EXPECT_FALSE(contains(r.out, "New file name:")) << r.out;
+    EXPECT_FALSE(contains(r.out, "myfile:")) << r.out;
+    EXPECT_FALSE(contains(r.log, "widget 12 ")) << r.log;
     fs::remove_all(dir);
 }
 
@@ -201,6 +201,10 @@ TEST(GuiScript, ScriptFaultsStopWithStatus3) {
         {"answer ok\nclose\n", "1 queued answer(s) left unused"},
         {"jump\n", "unknown action \"jump\""},
         {"close\nmenu Help/Output\n", "lines after close"},
+        {"cancel sideways\n", "cancel takes esc, button or close, not \"sideways\""},
+        {"menu Project/Existing project\nanswer noextension\ncancel button\n",
+         "dialog warning \"\\\"noextension\\\" is not a project file: choose a file name.proj\": the dialog has no "
+         "Cancel button"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -232,30 +236,61 @@ TEST(KitScript, GettersReadTheFieldsAndTheBox) {
 
 TEST(KitScript, EveryDialogAnsweredThenCancelled) {
     const fs::path dir = work_dir();
-    const ProgramRun r = run_scripted(DEMO, dir,
-                      "press Ask\nanswer myproject-longer\nanswer Spherical\nanswer /data/run/a.proj\nanswer ok\n"
-                      "press Ask\ncancel\ncancel\ncancel\ncancel\n"
-                      "answer short\nanswer 3\nanswer x.proj\nanswer ok\npress Ask\nclose\n");
-    ASSERT_EQ(r.status, 0) << r.err << r.log;
-    EXPECT_EQ(r.out,
-              "text [myproject-]\nlist 2\nfile [/data/run/a.proj    ]\nmessage closed\n"
-              "text [myproject-]\nlist 2\nfile [/data/run/a.proj    ]\nmessage closed\n"
-              "text [short     ]\nlist 3\nfile [x.proj              ]\nmessage closed\nwgfin returned\n");
-    for (const char* line : {
-             "dialog text \"Project name\" \"\" -> \"myproject-\"",
-             "dialog list \" Model Selection\" \"Exponential|Spherical|Gaussian\" preset 1 -> 2",
-             "dialog file \"Choose the project file name\" \"*.proj\" \"\" -> \"/data/run/a.proj\"",
-             "dialog message \"Done asking !\" -> ok",
-             "dialog text \"Project name\" \"myproject-\" -> cancel",
-             "dialog list \" Model Selection\" \"Exponential|Spherical|Gaussian\" preset 2 -> cancel 2",
-             "dialog file \"Choose the project file name\" \"*.proj\" \"/data/run/a.proj\" -> cancel",
-             "dialog message \"Done asking !\" -> cancel",
-         })
-        EXPECT_TRUE(contains(r.log, line)) << line << "\n" << r.log;
+    // Each way a user cancels a dialog: its Escape key, its Cancel button,
+    // its close box. A cancelled dialog says so and leaves its value; the
+    // message box has only its OK, which Escape and the close box stand for.
+    for (const std::string cancel : {"cancel", "cancel esc", "cancel button", "cancel close"}) {
+        SCOPED_TRACE(cancel);
+        const std::string message_cancel = cancel == "cancel button" ? "cancel" : cancel;
+        const ProgramRun r = run_scripted(
+            DEMO, dir,
+            "press Ask\nanswer myproject-longer\nanswer Spherical\nanswer /data/run/a.proj\nanswer yes\nanswer ok\n"
+            "press Ask\n" + cancel + "\n" + cancel + "\n" + cancel + "\n" + cancel + "\n" + message_cancel + "\n" +
+            "answer short\nanswer 3\nanswer x.proj\nanswer ok\nanswer ok\npress Ask\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.err << r.log;
+        EXPECT_EQ(r.out,
+                  "text [myproject-]\nlist 2\nfile [/data/run/a.proj    ]\nquestion\nmessage closed\n"
+                  "text [myproject-] cancelled\nlist 2 cancelled\nfile [/data/run/a.proj    ] cancelled\n"
+                  "question cancelled\nmessage closed\n"
+                  "text [short     ]\nlist 3\nfile [x.proj              ]\nquestion\nmessage closed\n"
+                  "wgfin returned\n");
+        for (const char* line : {
+                 "dialog text \"Project name\" \"\" -> \"myproject-\"",
+                 "dialog list \" Model Selection\" \"Exponential|Spherical|Gaussian\" preset 1 -> 2",
+                 "dialog file \"Choose the project file name\" \"*.proj\" \"\" -> \"/data/run/a.proj\"",
+                 "dialog question \"Go on ?\" -> ok",
+                 "dialog message \"Done asking !\" -> ok",
+                 "dialog text \"Project name\" \"myproject-\" -> cancel",
+                 "dialog list \" Model Selection\" \"Exponential|Spherical|Gaussian\" preset 2 -> cancel",
+                 "dialog file \"Choose the project file name\" \"*.proj\" \"/data/run/a.proj\" -> cancel",
+                 "dialog question \"Go on ?\" -> cancel",
+                 "dialog message \"Done asking !\" -> cancel",
+             })
+            EXPECT_TRUE(contains(r.log, line)) << line << "\n" << r.log;
+    }
 
     const ProgramRun bad = run_scripted(DEMO, dir, "press Ask\nanswer a\nanswer Triangular\n");
     EXPECT_EQ(bad.status, 3);
     EXPECT_TRUE(contains(bad.log, "the answer \"Triangular\" names no item")) << bad.log;
+    fs::remove_all(dir);
+}
+
+TEST(KitScript, DialogSnapshotShowsTheDialogOverTheWindow) {
+    const fs::path dir = work_dir();
+    const ProgramRun r = run_scripted(DEMO, dir,
+                                      "press Ask\ndialog-snapshot text.png\nanswer typed\nanswer 1\ncancel\n"
+                                      "dialog-snapshot question.png\ncancel\nanswer ok\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    for (const char* file : {"text.png", "question.png"}) {
+        const QImage shot(QString::fromStdString((dir / file).string()));
+        ASSERT_FALSE(shot.isNull()) << file;
+        EXPECT_EQ(shot.size(), QSize(700, 400)) << file;
+        // The frame drawn around the dialog in the middle of the window.
+        int frame = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) frame += QColor(shot.pixel(x, y)) == QColor(Qt::darkGray);
+        EXPECT_GT(frame, 400) << file;
+    }
     fs::remove_all(dir);
 }
 

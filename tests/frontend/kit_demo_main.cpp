@@ -24,17 +24,21 @@ void read_values() {
 }
 
 // Every dialog once, with receiving texts of fixed length as the front end
-// keeps them; the results are printed between brackets.
+// keeps them; the results are printed between brackets, with "cancelled"
+// after a dialog that was cancelled.
+std::string cancelled(bool answered) { return answered ? "" : " cancelled"; }
+
 void ask() {
     static std::string name(10, ' ');
     static int choice = 1;
     static std::string path(20, ' ');
-    kit::dwgtxt("Project name ", name);
-    print_line("text [" + name + "]");
-    kit::dwglis(" Model Selection ", " Exponential | Spherical | Gaussian ", choice);
-    print_line("list " + std::to_string(choice));
-    kit::dwgfil("Choose the project file name", path, "*.proj");
-    print_line("file [" + path + "]");
+    const bool named = kit::dwgtxt("Project name ", name);
+    print_line("text [" + name + "]" + cancelled(named));
+    const bool chosen = kit::dwglis(" Model Selection ", " Exponential | Spherical | Gaussian ", choice);
+    print_line("list " + std::to_string(choice) + cancelled(chosen));
+    const bool found = kit::dwgfil("Choose the project file name", path, "*.proj");
+    print_line("file [" + path + "]" + cancelled(found));
+    print_line(std::string("question") + cancelled(kit::confirm("Go on ?")));
     kit::dwgmsg("Done asking !");
     print_line("message closed");
 }

@@ -39,6 +39,11 @@ TEST(ProjectName, FromTheNameDialog) {
         {"a/b", false, ""}, {"/etc/passwd", false, ""}, {"..", false, ""}, {".", false, ""},
         {"../up", false, ""}, {".. x", false, ""},
         {"...", true, "..."},
+        {"my proj \xC3\xBC \xC3\xA9", true, "my"},
+        {std::string(2000, 'x'), true, std::string(30, 'x')},
+        {std::string(28, 'a') + "\xC3\xBC", true, std::string(28, 'a') + "\xC3\xBC"},  // 30 bytes
+        {std::string(29, 'a') + "\xC3\xBC", true, std::string(29, 'a')},  // never half a character
+        {std::string(28, 'a') + "\xE2\x82\xAC", true, std::string(28, 'a')},
     };
     for (const auto& c : cases) {
         const ProjectNameResult r = project_name_from_answer(c.answer);

@@ -91,9 +91,9 @@ TEST(RunChecks, EachCheckAtAndBeyondItsBound) {
         {"alpha 1.0", 1, [](FormValues& f) { f.alpha = 1.0f; }, nullptr, nullptr},
         {"alpha 2.0", 5, [](FormValues& f) { f.alpha = 2.0f; f.box = 2; }, nullptr, nullptr},
         {"alpha 0.99 Gaussian", 3, [](FormValues& f) { f.alpha = 0.99f; },
-         "Alpha should be >1.0 and <2.0", " Wrong alpah value "},
+         "Alpha should be from 1.0 to 2.0 (both included)", " Wrong alpah value "},
         {"alpha 2.01 Sub-Gaussian", 6, [](FormValues& f) { f.alpha = 2.01f; f.box = 2; },
-         "Alpha should be >1.0 and <2.0", " Wrong alpah value "},
+         "Alpha should be from 1.0 to 2.0 (both included)", " Wrong alpah value "},
         // The grid: counts of at least 1, at most 2^31 - 1 cells.
         {"NX 1", 1, [](FormValues& f) { f.NX = 1; }, nullptr, nullptr},
         {"NX 0", 1, [](FormValues& f) { f.NX = 0; }, "Nx should be at least 1", " Wrong Nx value"},
@@ -137,6 +137,15 @@ TEST(RunChecks, EachCheckAtAndBeyondItsBound) {
         {"TPV coefficient below 0", 7, [](FormValues& f) { f.second[0] = -1.0f; },
          "Param A is -1: the coefficient A of the TPV model must be greater than 0.", " Wrong Param A value"},
         {"sill 0.001", 4, [](FormValues& f) { f.second[0] = 0.001f; }, nullptr, nullptr},
+        // A nugget is a variance: 0 is written as 0.001, below 0 is refused.
+        {"nugget 0", 1, [](FormValues& f) { f.second[1] = 0.0f; }, nullptr, nullptr},
+        {"nugget -0", 5, [](FormValues& f) { f.second[1] = -0.0f; }, nullptr, nullptr},
+        {"nugget -0.5", 1, [](FormValues& f) { f.second[1] = -0.5f; },
+         "Nugget is -0.5: the nugget is a variance and must be 0 or greater (0 is written as 0.001).",
+         " Wrong Nugget value"},
+        {"nugget -1e-6 of a TPV model", 6, [](FormValues& f) { f.second[1] = -1e-6f; },
+         "Nugget is -0.000001: the nugget is a variance and must be 0 or greater (0 is written as 0.001).",
+         " Wrong Nugget value"},
         // The generator's rule on what the values make, in the form's words.
         {"length 0", 1, [](FormValues& f) { f.third[1] = 0.0f; },
          "Corr. length y is 0: the correlation length a2 must be greater than 0.", " Wrong Corr. length y value"},
@@ -193,7 +202,7 @@ TEST(RunChecks, ConsoleValueIsTheOffendingValue) {
 
 TEST(RunChecks, FormValuesGoToTheirSlots) {
     FormValues f = default_form(5);
-    f.second[0] = 2.0f; f.second[1] = -1.0f; f.third[0] = 7.0f; f.third[1] = 1.5f; f.box = 2;
+    f.second[0] = 2.0f; f.second[1] = 0.0f; f.third[0] = 7.0f; f.third[1] = 1.5f; f.box = 2;
     f.theta_1 = 30.0f; f.theta_3 = -10.0f;
     ProjectParameters p = project_of(5);
     ASSERT_TRUE(check_form(f, p).passed);

@@ -1,14 +1,17 @@
 // The kit's dialogs as a user meets them (no scripted mode): OK hands back
-// the answer blank-padded to the receiving text, Cancel what the dialog
-// was opened with.
+// the answer blank-padded to the receiving text and says so; Cancel, the
+// Escape key and the close box say that the dialog was cancelled and leave
+// what it was opened with.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -61,14 +64,14 @@ TEST_F(WidgetDialog, TextDialogAnswerAndCancel) {
         dialog->setTextValue(QStringLiteral("25"));
         dialog->accept();
     });
-    kit::dwgtxt("Number of MC runs:", text);
+    EXPECT_TRUE(kit::dwgtxt("Number of MC runs:", text));
     EXPECT_EQ(text, "25        ");
 
     when_shown([](QWidget* w) {
         qobject_cast<QInputDialog*>(w)->setTextValue(QStringLiteral("lost"));
         qobject_cast<QDialog*>(w)->reject();
     });
-    kit::dwgtxt("Number of MC runs:", text);
+    EXPECT_FALSE(kit::dwgtxt("Number of MC runs:", text));
     EXPECT_EQ(text, "25        ");
 }
 
@@ -82,14 +85,14 @@ TEST_F(WidgetDialog, ListDialogAnswerAndCancel) {
         list->setCurrentRow(2);
         qobject_cast<QDialog*>(w)->accept();
     });
-    kit::dwglis("File format", " PDF | TIFF | PNG  ", selection);
+    EXPECT_TRUE(kit::dwglis("File format", " PDF | TIFF | PNG  ", selection));
     EXPECT_EQ(selection, 3);
 
     when_shown([](QWidget* w) {
         w->findChild<QListWidget*>()->setCurrentRow(0);
         qobject_cast<QDialog*>(w)->reject();
     });
-    kit::dwglis("File format", " PDF | TIFF | PNG  ", selection);
+    EXPECT_FALSE(kit::dwglis("File format", " PDF | TIFF | PNG  ", selection));
     EXPECT_EQ(selection, 3);
 }
 
@@ -106,13 +109,13 @@ TEST_F(WidgetDialog, FileDialogAnswerAndCancel) {
         dialog->selectFile(QString::fromStdString(chosen.string()));
         static_cast<QDialog*>(dialog)->accept();
     });
-    kit::dwgfil("Choose the project file name", file, "*.proj");
+    EXPECT_TRUE(kit::dwgfil("Choose the project file name", file, "*.proj"));
     EXPECT_EQ(file.size(), 120u);
     EXPECT_EQ(kit::widget_detail::cut_trailing_blanks(file).toStdString(), chosen.string());
 
     const std::string before = file;
     when_shown([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
-    kit::dwgfil("Choose the project file name", file, "*.proj");
+    EXPECT_FALSE(kit::dwgfil("Choose the project file name", file, "*.proj"));
     EXPECT_EQ(file, before);
     std::filesystem::remove_all(dir);
 }
@@ -125,4 +128,39 @@ TEST_F(WidgetDialog, MessageBoxShowsTheTextWithoutTrailingBlanks) {
         box->accept();
     });
     kit::dwgmsg("Exceed the number of simulations. ");
+}
+
+// The Escape key and the close box cancel every dialog that asks, as its
+// Cancel button does.
+TEST_F(WidgetDialog, EscapeAndCloseBoxCancel) {
+    const std::function<void(QWidget*)> ways[] = {
+        [](QWidget* w) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(w->focusWidget() ? w->focusWidget() : w, &press);
+        },
+        [](QWidget* w) { w->close(); },
+    };
+    for (const auto& way : ways) {
+        std::string text = "old       ";
+        when_shown(way);
+        EXPECT_FALSE(kit::dwgtxt("Number of MC runs:", text));
+        EXPECT_EQ(text, "old       ");
+        int selection = 2;
+        when_shown(way);
+        EXPECT_FALSE(kit::dwglis("File format", " PDF | TIFF | PNG  ", selection));
+        EXPECT_EQ(selection, 2);
+        std::string file(20, ' ');
+        when_shown(way);
+        EXPECT_FALSE(kit::dwgfil("Choose the project file name", file, "*.proj"));
+        EXPECT_EQ(file, std::string(20, ' '));
+        when_shown(way);
+        EXPECT_FALSE(kit::confirm("The project will be saved as my.proj. Go on?"));
+    }
+    when_shown([](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QStringLiteral("Go on?"));
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_TRUE(kit::confirm("Go on?"));
 }

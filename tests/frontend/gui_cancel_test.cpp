@@ -1,0 +1,190 @@
+// Cancel, the Escape key and a dialog's close box end the action the dialog
+// belongs to: nothing is written, nothing runs, and the form and the open
+// project stay as they were. Driven headless through the scripted mode, whose
+// cancels act on the shown dialog as a user's do.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/frontend/scripted_run.h"
+
+namespace fs = std::filesystem;
+using vostik_test::contains;
+using vostik_test::ProgramRun;
+using vostik_test::read_file;
+using vostik_test::write_file;
+
+namespace {
+
+// A Matern project (50 x 20 x 2 cells, scale 6, shape 1.5, Sub-Gaussian).
+const char* const MATERN_PROJECT =
+    "% MESH DEFINITION (Number of elements along x, y and z directions)\r\n"
+    "%        *         *         * \r\n"
+    "        50        20         2\r\n"
+    "% CELL SIZE DEFINITION (Size of elements along x, y and z directions)\r\n"
+    "%        *         *         * \r\n"
+    "     2.000     4.000     0.500\r\n"
+    "% NUMBER OF MEASUREMENTS OF G\r\n"
+    "%        *         \r\n"
+    "         0\r\n"
+    "% DEFINITION OF THE COVARIANCE MODEL\r\n"
+    "% First, the covariance type : 1: Expo; 3: spher; 4: Gaussn; 5: Mat\xE9rn; 6: TPV (expo modes); 7: TPV (Gauss "
+    "modes).\r\n"
+    "         5\r\n"
+    "% [Covariance at distance 0], [nugget], [Mat\xE9rn parameter (if cov type = 5); 2H (if cov type = 6 or 7)]\r\n"
+    "%        *         *         * \r\n"
+    "     2.000     0.100     1.500\r\n"
+    "% Correlation lengths: [a1], [a2], [a3], [a1_lower (if cov type = 6 or 7)]\r\n"
+    "%        *         *         *        *\r\n"
+    "     6.000     6.000     6.000     5.000\r\n"
+    "% Anisotropy angles theta_1, theta_2, theta_3\r\n"
+    "%        *         *         * \r\n"
+    "    30.000     0.000     0.000\r\n"
+    "% GENERATION OPTIONS\r\n"
+    "%      NMC                seed\r\n"
+    "%        *         *         \r\n"
+    "         7                1234\r\n"
+    "% Y generation scheme (0: no; >0: yes), Alpha\r\n"
+    "%        *         *      \r\n"
+    "         1     1.750\r\n"
+    "% Ouput files (0: no file; 1: .out formatted; 2 .out unformatted; 3: .mat )\r\n"
+    "%   Mean_Y     Cov_Y     Var_Y    Y_real\r\n"
+    "%        *         *         * \r\n"
+    "         1         0         1         1\r\n";
+
+// The form's Xmax field of the first form of a session.
+constexpr int XMAX = 22;
+
+// Every widget line of the dump that follows `marker` in `log`.
+std::string dump_after(const std::string& log, const std::string& marker) {
+    const std::size_t at = log.find("echo " + marker + "\ndump\n");
+    if (at == std::string::npos) return "<no " + marker + ">";
+    std::istringstream in(log.substr(at));
+    std::string widgets, line;
+    std::getline(in, line);
+    std::getline(in, line);
+    while (std::getline(in, line) && line.rfind("widget ", 0) == 0) widgets += line + "\n";
+    return widgets;
+}
+
+// A working folder with the Matern project site.proj, the input and the
+// realizations of an earlier run, and a generator that leaves a trace when it
+// is started.
+struct Folder {
+    fs::path dir = vostik_test::test_dir("cancel");
+    Folder() {
+        fs::create_directories(dir / "bin");
+        write_file(dir / "bin" / "vostik_engine", "#!/bin/sh\ntouch \"" + (dir / "started").string() + "\"\n");
+        fs::permissions(dir / "bin" / "vostik_engine", fs::perms::owner_all);
+        write_file(dir / "site.proj", MATERN_PROJECT);
+        write_file(dir / "inputdata.dat", "the input of the earlier run\n");
+        write_file(dir / "G_Fields.out", "the realizations of the earlier run\n");
+    }
+    ~Folder() {
+        if (!testing::Test::HasFailure()) fs::remove_all(dir);
+    }
+    ProgramRun run(const std::string& script) const {
+        return vostik_test::run_scripted(vostik_test::GUI_PROGRAM, dir, script, vostik_test::path_env(dir / "bin"));
+    }
+    // Nothing written, nothing started, the earlier outputs in place.
+    void expect_untouched(const std::string& context) const {
+        SCOPED_TRACE(context);
+        EXPECT_EQ(read_file(dir / "site.proj"), MATERN_PROJECT);
+        EXPECT_EQ(read_file(dir / "inputdata.dat"), "the input of the earlier run\n");
+        EXPECT_EQ(read_file(dir / "G_Fields.out"), "the realizations of the earlier run\n");
+        EXPECT_FALSE(fs::exists(dir / "started"));
+        std::vector<std::string> projects;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().extension() == ".proj") projects.push_back(e.path().filename().string());
+        EXPECT_EQ(projects, std::vector<std::string>{"site.proj"});
+    }
+};
+
+const char* const OPEN_SITE = "menu Project/Existing project\nanswer site.proj\n";
+
+}  // namespace
+
+// Each dialog of an action, cancelled each way a user can: the action ends
+// there and the form shows what it showed before.
+TEST(GuiCancel, EveryDialogEndsItsAction) {
+    struct Case {
+        const char* what;
+        const char* before;  // after the Matern project is open, before the form is dumped
+        const char* action;  // the action up to its dialog, whose answer follows
+        const char* dialog;  // the log's start of the dialog cancelled
+    };
+    const Case cases[] = {
+        {"number of MC runs", "", "press Vostik\n", "dialog text \"Number of MC runs:\""},
+        {"project name", "", "menu Project/New project\n", "dialog text \"Project name\""},
+        {"model list", "", "menu Project/New project\nanswer fresh\n", "dialog list \" Model Selection\""},
+        {"replacing an existing project file", "", "menu Project/New project\nanswer site\n",
+         "dialog question \"The folder "},
+        {"existing project, with unsaved edits", "type 22 123.5\n", "menu Project/Existing project\n",
+         "dialog file \"Choose the project file name\""},
+    };
+    for (const char* way : {"cancel esc", "cancel button", "cancel close"}) {
+        for (const Case& c : cases) {
+            const std::string context = std::string(c.what) + ", " + way;
+            SCOPED_TRACE(context);
+            Folder f;
+            const ProgramRun r = f.run(std::string(OPEN_SITE) + c.before + "echo before\ndump\n" + c.action + way +
+                                       "\necho after\ndump\nclose\n");
+            ASSERT_EQ(r.status, 0) << r.err << r.log;
+            const std::size_t dialog = r.log.find(std::string(c.dialog), r.log.find("echo before"));
+            ASSERT_NE(dialog, std::string::npos) << r.log;
+            EXPECT_EQ(r.log.substr(r.log.find(" -> ", dialog), 11), " -> cancel\n") << r.log;
+            // No further dialog, and the form as it was, edits included.
+            EXPECT_EQ(r.log.find("dialog", dialog + 1), std::string::npos) << r.log;
+            EXPECT_EQ(dump_after(r.log, "before"), dump_after(r.log, "after"));
+            if (*c.before) {
+                EXPECT_TRUE(contains(dump_after(r.log, "after"), "\"123.5\"")) << r.log;
+            }
+            f.expect_untouched(context);
+        }
+    }
+}
+
+// The keys of the report: New project, Esc, Esc, Vostik, Esc. The first Esc
+// ends "New project"; the second finds no dialog, as it lands on the window.
+TEST(GuiCancel, NewProjectEscapeThenRunEscapeWritesNothing) {
+    {
+        Folder f;
+        const ProgramRun r = f.run(std::string(OPEN_SITE) + "menu Project/New project\ncancel\n"
+                                   "press Vostik\ncancel\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.err << r.log;
+        EXPECT_FALSE(contains(r.log, "Model Selection")) << r.log;
+        EXPECT_TRUE(contains(r.log, "dialog text \"Number of MC runs:\" \"\" -> cancel")) << r.log;
+        // The run was the Matern project's, still on the form.
+        EXPECT_TRUE(contains(r.out, " .. Covariance model: Matern \n")) << r.out;
+        EXPECT_FALSE(contains(r.out, "Saved to")) << r.out;
+        f.expect_untouched("Matern project open");
+    }
+    {
+        // A fresh session: no project, so no form and no run button either.
+        Folder f;
+        const ProgramRun r = f.run("menu Project/New project\ncancel\ndump\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.err << r.log;
+        EXPECT_FALSE(contains(r.log, "\"Vostik\"")) << r.log;
+        EXPECT_FALSE(contains(r.out, "New file name")) << r.out;
+        EXPECT_FALSE(fs::exists(f.dir / ".proj"));
+        f.expect_untouched("fresh session");
+    }
+}
+
+// After a cancelled dialog the same action runs in full when answered.
+TEST(GuiCancel, AnsweredAfterACancelTheActionRuns) {
+    Folder f;
+    const ProgramRun r = f.run(std::string(OPEN_SITE) + "press Vostik\ncancel\n"
+                               "menu Project/New project\nanswer other\ncancel close\n"
+                               "press Vostik\nanswer 3\nanswer ok\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.log;
+    // The Matern project ran, with 3 realizations, into its own file.
+    EXPECT_TRUE(fs::exists(f.dir / "started"));
+    EXPECT_FALSE(fs::exists(f.dir / "other.proj"));
+    const std::string proj = read_file(f.dir / "site.proj");
+    EXPECT_TRUE(contains(proj, "\r\n         5\r\n")) << proj;
+    EXPECT_TRUE(contains(proj, "\r\n         3     ")) << proj;
+}
