@@ -28,7 +28,9 @@ TEST(PrintCancel, FormatDialogCancelledWritesNoFile) {
             << r.log;
         EXPECT_FALSE(contains(cancelled, "Figure printed")) << r.log;
         // Only the print answered afterwards wrote its two pages.
-        EXPECT_TRUE(contains(r.log, "dialog message \"Figure printed\" -> ok")) << r.log;
+        EXPECT_TRUE(contains(r.log, "dialog message \"Figure printed: dislin.png (map of realization 1) and "
+                                    "dislin_1.png (variogram of realization 1).\" -> ok"))
+            << r.log;
         EXPECT_TRUE(fs::exists(dir / "dislin.png"));
         EXPECT_TRUE(fs::exists(dir / "dislin_1.png"));
         EXPECT_FALSE(fs::exists(dir / "dislin_2.png"));
