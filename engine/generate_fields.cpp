@@ -60,8 +60,7 @@ struct RealizationSlot {
     std::exception_ptr error;
     bool finished = false;
     GeneratorStates ended;  // where the realization left the generators
-    // Its cells drawn from the model's own distribution for want of a sound
-    // kriging solve.
+    // Its cells whose kriging system could not be solved as it stands.
     KrigingFallbacks fallbacks;
 };
 
@@ -255,7 +254,7 @@ void FieldGenerator::GENERATE_FIELDS(std::int32_t first, std::int32_t last,
     // next one's draws begin.
     GeneratorStates last_out{minstd_, additive_.state()};
     std::atomic<std::int64_t> first_failed{K};
-    // The kriging fallbacks of the realizations put out.
+    // The loaded and fallen-back kriging systems of the realizations put out.
     KrigingFallbacks fallbacks;
 
     auto fail_at = [&](std::int64_t r, std::exception_ptr e, const GeneratorStates& states) {
@@ -392,14 +391,14 @@ void FieldGenerator::GENERATE_FIELDS(std::int32_t first, std::int32_t last,
         additive_ = AdditiveGenerator(at_failure.additive);
         std::rethrow_exception(failure);
     }
-    // Kriging fallbacks: cells whose kriging system was singular or
-    // ill-conditioned, over all the realizations, in one line on the console
-    // and in the run log; nothing when there were none.
-    {
-        if (const std::string line = kriging_fallback_line(fallbacks, K); !line.empty()) {
-            messages_.console_line(line);
-            messages_.run_log_line(line);
-        }
+    // Kriging systems that could not be solved as they stand, over all the
+    // realizations: those solved with the diagonal load in one line, those
+    // drawn without their neighbours in another, each on the console and in
+    // the run log; nothing when there were none.
+    for (const std::string& line : {kriging_load_line(fallbacks, K), kriging_fallback_line(fallbacks, K)}) {
+        if (line.empty()) continue;
+        messages_.console_line(line);
+        messages_.run_log_line(line);
     }
     // Seeds drawn again, or past the drawn ones, are noted in the run log.
     if (const std::string note = realization_seed_note(streams); !note.empty()) messages_.run_log_line(note);

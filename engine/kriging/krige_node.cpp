@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 
 namespace vostik {
@@ -32,35 +33,71 @@ bool kriging_result_is_sound(std::int32_t n, float c0, float mean, float varianc
     return std::fabs(static_cast<double>(mean)) <= MEAN_LIMIT * scale;
 }
 
+bool load_matters(float c0, double nugget, double weight_square_sum, float variance) {
+    const double spread = nugget * static_cast<double>(c0) * weight_square_sum;
+    return !(spread <= std::max(static_cast<double>(variance), 0.0));
+}
+
 void KrigingFallbacks::count(KrigingOutcome outcome) {
+    if (outcome == KrigingOutcome::LOADED) ++loaded;
     if (outcome == KrigingOutcome::SINGULAR) ++singular;
     if (outcome == KrigingOutcome::ILL_CONDITIONED) ++ill_conditioned;
 }
 
 KrigingFallbacks& KrigingFallbacks::operator+=(const KrigingFallbacks& other) {
+    loaded += other.loaded;
     singular += other.singular;
     ill_conditioned += other.ill_conditioned;
     return *this;
 }
 
-std::string kriging_fallback_line(const KrigingFallbacks& fallbacks, std::int64_t realizations) {
-    const std::int64_t cells = fallbacks.total();
-    if (cells <= 0) return {};
-    std::string line(" ");
-    line.append(std::to_string(cells)).append(cells == 1 ? " cell of " : " cells of ");
-    line.append(std::to_string(realizations)).append(realizations == 1 ? " realization" : " realizations");
-    line.append(" had kriging systems that could not be solved reliably (");
-    line.append(std::to_string(fallbacks.singular)).append(" singular, ");
-    line.append(std::to_string(fallbacks.ill_conditioned)).append(" ill-conditioned)");
-    line.append("; each was drawn from the model's own distribution.");
+namespace {
+
+std::string cells_of_realizations(std::int64_t cells, std::int64_t realizations) {
+    std::string text(" ");
+    text.append(std::to_string(cells)).append(cells == 1 ? " cell of " : " cells of ");
+    text.append(std::to_string(realizations)).append(realizations == 1 ? " realization" : " realizations");
+    return text;
+}
+
+std::string general_number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", v);
+    return text;
+}
+
+}  // namespace
+
+std::string kriging_load_line(const KrigingFallbacks& fallbacks, std::int64_t realizations) {
+    if (fallbacks.loaded <= 0) return {};
+    std::string line = cells_of_realizations(fallbacks.loaded, realizations);
+    line.append(" had kriging systems too ill-conditioned to solve as they stand; each was solved with ");
+    line.append(general_number(KRIGING_LOAD));
+    line.append(" C0 added to its diagonal, as a nugget of that size on its neighbours would add. "
+                "A nugget of the model's own (for example 0.001 of the sill) avoids it.");
     return line;
 }
 
-KrigingOutcome KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, float x,
-                          float y, float z, std::int32_t /*kriging_type*/, float global_mean,
-                          float& mean, float& standard_deviation, const SimulationTables& tables,
-                          const NODE_SEARCH& search, const SgsModel& model, KRIGING_WORKSPACE& ws,
-                          const SimulationMessages& messages) {
+std::string kriging_fallback_line(const KrigingFallbacks& fallbacks, std::int64_t realizations) {
+    const std::int64_t cells = fallbacks.total();
+    if (cells <= 0) return {};
+    std::string line = cells_of_realizations(cells, realizations);
+    line.append(" had kriging systems that could not be solved, even with a diagonal load (");
+    line.append(std::to_string(fallbacks.singular)).append(" singular, ");
+    line.append(std::to_string(fallbacks.ill_conditioned)).append(" ill-conditioned)");
+    line.append("; each was drawn without its neighbours (mean 0, variance C0), so the fields do "
+                "not follow the model around them.");
+    return line;
+}
+
+namespace {
+
+// The kriging system of the cell at (x, y, z) with the neighbours of
+// `search`, in the solver's layout (row length augmented_row_length(n));
+// the neighbour values go to ws.values and the right-hand side, besides its
+// column of the rows, to ws.rhs_copy.
+void fill_kriging_system(float x, float y, float z, const SimulationTables& tables,
+                         const NODE_SEARCH& search, const SgsModel& model, KRIGING_WORKSPACE& ws) {
     const COVARIANCE_TABLE& table = tables.table;
     const SEARCH_TEMPLATE& tmpl = tables.search_template;
     const std::int32_t n = search.found;
@@ -172,52 +209,125 @@ KrigingOutcome KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t
             ws.rhs_copy[static_cast<std::size_t>(j)] = static_cast<double>(r);
         }
     }
+}
 
-    std::int32_t status = 0;
+// Solves the system held in ws.system into ws.weights: status 0, or the
+// step whose pivot is below the tolerance. One equation takes the same
+// pivot test as larger systems, and its weight is a plain quotient.
+std::int32_t solve_kriging_system(std::int32_t n, KRIGING_WORKSPACE& ws) {
+    double* const a = ws.system.data();
     if (n == 1) {
-        // One equation: the same pivot test as larger systems, and the weight
-        // as a plain quotient.
-        if (std::fabs(a[0]) < PACKED_PIVOT_TOLERANCE) {
-            status = 1;
-        } else {
-            ws.weights[0] = a[1] / a[0];
-        }
-    } else {
-        status = SOLVE_PACKED_SYSTEM(n, ld, a, ws.weights.data(), PACKED_PIVOT_TOLERANCE);
+        if (std::fabs(a[0]) < PACKED_PIVOT_TOLERANCE) return 1;
+        ws.weights[0] = a[1] / a[0];
+        return 0;
     }
+    return SOLVE_PACKED_SYSTEM(n, augmented_row_length(n), a, ws.weights.data(), PACKED_PIVOT_TOLERANCE);
+}
 
-    const float c0 = ws.zero_offset_covariance;
-    // The cell is drawn from the model's own distribution.
-    auto fall_back = [&](KrigingOutcome outcome) {
-        messages.console_free_format("kriging system is singular");
-        mean = global_mean;
-        standard_deviation = UNCONDITIONAL_STANDARD_DEVIATION(c0);
-        return outcome;
-    };
-    if (status != 0) return fall_back(KrigingOutcome::SINGULAR);
+// The system held in ws.system divided by C0, with `load` added to its
+// diagonal: the system of a model whose zero-offset covariance is 1 and
+// whose neighbours carry a nugget of `load` besides.
+void load_kriging_system(std::int32_t n, double c0, double load, KRIGING_WORKSPACE& ws) {
+    const std::int64_t ld = augmented_row_length(n);
+    const double scale = 1.0 / c0;
+    double* const a = ws.system.data();
+    for (std::int64_t i = 0; i < n; ++i) {
+        double* r = a + i * ld;
+        for (std::int64_t j = i; j <= n; ++j) r[j] = r[j] * scale;
+        r[i] = r[i] + load;
+    }
+}
 
-    // The two sums in single precision; beside them, for the check, the
-    // magnitude of the explained variance's terms and whether every weight
-    // is finite.
-    float m = 0.0f, explained = 0.0f;
-    double explained_magnitude = 0.0;
+// The mean and variance of a solved system, and what the checks need
+// beside them. The system as it stands keeps its single-precision sums;
+// a loaded system's variance, a small difference of C0 and the explained
+// part, is formed in double and rounded at the end.
+struct KrigingSums {
+    float mean = 0.0f, variance = 0.0f;
+    double explained_magnitude = 0.0;  // sum of |w_j r_j|
+    double weight_square_sum = 0.0;    // sum of w_j^2
     bool weights_finite = true;
+};
+
+KrigingSums kriging_sums(std::int32_t n, float c0, const KRIGING_WORKSPACE& ws) {
+    KrigingSums s;
+    float m = 0.0f, explained = 0.0f;
     for (std::int32_t j = 0; j < n; ++j) {
         const double w = ws.weights[static_cast<std::size_t>(j)];
         m += static_cast<float>(w) * ws.values[static_cast<std::size_t>(j)];
         const float term = static_cast<float>(w * ws.rhs_copy[static_cast<std::size_t>(j)]);
         explained += term;
-        explained_magnitude += std::fabs(static_cast<double>(term));
-        weights_finite = weights_finite && std::isfinite(w);
+        s.explained_magnitude += std::fabs(static_cast<double>(term));
+        s.weight_square_sum += w * w;
+        s.weights_finite = s.weights_finite && std::isfinite(w);
     }
-    const float variance = c0 - explained;
-    if (!kriging_result_is_sound(n, c0, m, variance, explained_magnitude, weights_finite,
-                                 ws.measured_magnitude)) {
-        return fall_back(KrigingOutcome::ILL_CONDITIONED);
+    s.mean = m;
+    s.variance = c0 - explained;
+    return s;
+}
+
+KrigingSums loaded_kriging_sums(std::int32_t n, float c0, const KRIGING_WORKSPACE& ws) {
+    KrigingSums s;
+    double m = 0.0, explained = 0.0;
+    for (std::int32_t j = 0; j < n; ++j) {
+        const double w = ws.weights[static_cast<std::size_t>(j)];
+        m += w * static_cast<double>(ws.values[static_cast<std::size_t>(j)]);
+        const double term = w * ws.rhs_copy[static_cast<std::size_t>(j)];
+        explained += term;
+        s.explained_magnitude += std::fabs(term);
+        s.weight_square_sum += w * w;
+        s.weights_finite = s.weights_finite && std::isfinite(w);
     }
-    mean = m;
-    standard_deviation = std::sqrt(std::max(variance, 0.0f));
-    return KrigingOutcome::SOLVED;
+    s.mean = static_cast<float>(m);
+    s.variance = static_cast<float>(static_cast<double>(c0) - explained);
+    return s;
+}
+
+}  // namespace
+
+KrigingOutcome KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, float x,
+                          float y, float z, std::int32_t /*kriging_type*/, float global_mean,
+                          float& mean, float& standard_deviation, const SimulationTables& tables,
+                          const NODE_SEARCH& search, const SgsModel& model, KRIGING_WORKSPACE& ws,
+                          const SimulationMessages& messages) {
+    const std::int32_t n = search.found;
+    const float c0 = ws.zero_offset_covariance;
+    fill_kriging_system(x, y, z, tables, search, model, ws);
+    if (solve_kriging_system(n, ws) == 0) {
+        const KrigingSums s = kriging_sums(n, c0, ws);
+        if (kriging_result_is_sound(n, c0, s.mean, s.variance, s.explained_magnitude, s.weights_finite,
+                                    ws.measured_magnitude) &&
+            !load_matters(c0, NEGLIGIBLE_NUGGET, s.weight_square_sum, s.variance)) {
+            mean = s.mean;
+            standard_deviation = std::sqrt(std::max(s.variance, 0.0f));
+            return KrigingOutcome::SOLVED;
+        }
+    }
+
+    // The system as it stands is singular or ill-conditioned: it is built
+    // again, divided by C0 (so that the pivot tolerance is relative to the
+    // model's variance) and with the load on its diagonal.
+    KrigingOutcome outcome = KrigingOutcome::SINGULAR;
+    if (c0 > 0.0f && std::isfinite(c0)) {
+        fill_kriging_system(x, y, z, tables, search, model, ws);
+        load_kriging_system(n, static_cast<double>(c0), KRIGING_LOAD, ws);
+        if (solve_kriging_system(n, ws) == 0) {
+            const KrigingSums s = loaded_kriging_sums(n, c0, ws);
+            if (kriging_result_is_sound(n, c0, s.mean, s.variance, s.explained_magnitude,
+                                        s.weights_finite, ws.measured_magnitude) &&
+                !load_matters(c0, NEGLIGIBLE_NUGGET, s.weight_square_sum, s.variance)) {
+                mean = s.mean;
+                standard_deviation = std::sqrt(std::max(s.variance, 0.0f));
+                return KrigingOutcome::LOADED;
+            }
+            outcome = KrigingOutcome::ILL_CONDITIONED;
+        }
+    }
+    // Still not solved: the cell is drawn without its neighbours.
+    messages.console_free_format("kriging system is singular");
+    mean = global_mean;
+    standard_deviation = UNCONDITIONAL_STANDARD_DEVIATION(c0);
+    return outcome;
 }
 
 }  // namespace vostik

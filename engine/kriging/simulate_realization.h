@@ -75,8 +75,9 @@ public:
     // The bytes reserve_for takes for a grid of `cells` cells whose search
     // map covers `map_cells` cells, the path buffer not counted.
     static std::int64_t working_bytes(std::int64_t cells, std::int64_t map_cells);
-    // The cells of the last realization whose kriging system was singular or
-    // ill-conditioned (each drawn from the model's own distribution).
+    // The cells of the last realization whose kriging system could not be
+    // solved as it stands: solved with the diagonal load, or drawn without
+    // their neighbours.
     KrigingFallbacks fallbacks;
 
     // Fills G_WORK (and Y_WORK when Y_SCHEME > 0; otherwise it is zeroed,
@@ -90,8 +91,9 @@ public:
     // A cell holding a measurement keeps the measurement: its draws are still
     // taken, so every other cell sees the same draws, but its value stays.
     // A cell without neighbours, or whose kriging system is singular or
-    // ill-conditioned (counted in `fallbacks`), is drawn with mean 0 and
-    // standard deviation sqrt(C0).
+    // ill-conditioned even with the diagonal load (counted in `fallbacks`,
+    // like the loaded ones), is drawn with mean 0 and standard deviation
+    // sqrt(C0).
     // Throws SimulationStop for a positive Y_SCHEME other than 1 and 2, after
     // the first cell's G draw and its message.
     void SIMULATE_REALIZATION(double* G_WORK, double* Y_WORK, std::int32_t Y_SCHEME, double alpha,

@@ -284,31 +284,47 @@ TEST(GenerateFields, SeedsZeroAndOneGiveTheSameRun) {
     EXPECT_EQ(a.Y, b.Y);
 }
 
-TEST(GenerateFields, FallbackLine) {
+TEST(GenerateFields, FallbackLines) {
     struct Case {
-        KrigingFallbacks fallbacks;
+        KrigingFallbacks fallbacks;  // loaded, singular, ill-conditioned
         std::int64_t realizations;
-        std::string line;
+        std::string load_line, fallback_line;
     };
     const Case cases[] = {
-        {{0, 0}, 20, ""},
-        {{1, 0}, 1,
-         " 1 cell of 1 realization had kriging systems that could not be solved reliably (1 "
-         "singular, 0 ill-conditioned); each was drawn from the model's own distribution."},
-        {{14382, 916}, 20,
-         " 15298 cells of 20 realizations had kriging systems that could not be solved reliably "
-         "(14382 singular, 916 ill-conditioned); each was drawn from the model's own distribution."},
+        {{0, 0, 0}, 20, "", ""},
+        {{1, 0, 0}, 1,
+         " 1 cell of 1 realization had kriging systems too ill-conditioned to solve as they stand; each "
+         "was solved with 1e-05 C0 added to its diagonal, as a nugget of that size on its neighbours would "
+         "add. A nugget of the model's own (for example 0.001 of the sill) avoids it.",
+         ""},
+        {{0, 1, 0}, 1, "",
+         " 1 cell of 1 realization had kriging systems that could not be solved, even with a diagonal "
+         "load (1 singular, 0 ill-conditioned); each was drawn without its neighbours (mean 0, variance "
+         "C0), so the fields do not follow the model around them."},
+        {{128280, 14382, 916}, 20,
+         " 128280 cells of 20 realizations had kriging systems too ill-conditioned to solve as they stand; "
+         "each was solved with 1e-05 C0 added to its diagonal, as a nugget of that size on its neighbours "
+         "would add. A nugget of the model's own (for example 0.001 of the sill) avoids it.",
+         " 15298 cells of 20 realizations had kriging systems that could not be solved, even with a "
+         "diagonal load (14382 singular, 916 ill-conditioned); each was drawn without its neighbours "
+         "(mean 0, variance C0), so the fields do not follow the model around them."},
     };
-    for (const Case& c : cases) EXPECT_EQ(kriging_fallback_line(c.fallbacks, c.realizations), c.line);
+    for (const Case& c : cases) {
+        EXPECT_EQ(kriging_load_line(c.fallbacks, c.realizations), c.load_line);
+        EXPECT_EQ(kriging_fallback_line(c.fallbacks, c.realizations), c.fallback_line);
+    }
 }
 
-// The cells whose kriging system fell back, summed over the realizations: one
-// line after them on the console and in the run log, none without such cells.
+// The cells whose kriging system was solved with the load, and those drawn
+// without their neighbours, summed over the realizations: a line each after
+// them on the console and in the run log, the loaded first; none without
+// such cells. Only the cells drawn without their neighbours have a console
+// line of their own.
 TEST(GenerateFields, FallbacksAreCountedOverTheRun) {
     struct Case {
         const char* name;
         RunInput in;
-        bool singular, ill_conditioned;  // expected among the fallbacks
+        bool loaded, singular, ill_conditioned;  // expected among the cells
     };
     RunInput valid;  // exponential, nugget 0.01
     valid.nx = 10, valid.ny = 9;
@@ -317,10 +333,13 @@ TEST(GenerateFields, FallbacksAreCountedOverTheRun) {
     gaussian.nmc = 6;
     RunInput tiny = valid;  // cells of 1e-5, range 4e-5: neighbours at zero distance
     tiny.dx = tiny.dy = tiny.dz = 1e-5, tiny.a1 = tiny.a2 = tiny.a3 = 4e-5, tiny.nugget = 0.001;
+    RunInput small = valid;  // a sill of 1e-9 without nugget: every pivot below 1e-7
+    small.sill = 1e-9, small.nugget = 0.0;
     const Case cases[] = {
-        {"exponential with nugget", valid, false, false},
-        {"Gaussian without nugget", gaussian, true, true},
-        {"cells of 1e-5, range 4e-5", tiny, true, true},
+        {"exponential with nugget", valid, false, false, false},
+        {"Gaussian without nugget", gaussian, true, false, false},
+        {"cells of 1e-5, range 4e-5", tiny, true, false, true},
+        {"a sill of 1e-9 without nugget", small, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,23 +348,35 @@ TEST(GenerateFields, FallbacksAreCountedOverTheRun) {
             std::count(r.console.begin(), r.console.end(), std::string(" kriging system is singular"));
         std::vector<std::string> counted;
         for (const auto& l : r.console)
-            if (l.find("could not be solved reliably") != std::string::npos) counted.push_back(l);
-        if (!c.singular && !c.ill_conditioned) {
+            if (l.find("had kriging systems") != std::string::npos) counted.push_back(l);
+        EXPECT_EQ(r.log, counted);
+        ASSERT_EQ(counted.size(), std::size_t{c.loaded} + std::size_t{c.singular || c.ill_conditioned});
+        if (counted.empty()) {
             EXPECT_EQ(singular_lines, 0);
-            EXPECT_TRUE(counted.empty());
-            EXPECT_TRUE(r.log.empty());
             continue;
         }
-        ASSERT_EQ(counted.size(), 1u);
-        EXPECT_EQ(r.console.back(), counted[0]);
-        EXPECT_EQ(r.log, counted);
+        EXPECT_EQ(r.console.back(), counted.back());
         long long total = 0, s = 0, i = 0;
         int k = 0;
-        ASSERT_EQ(std::sscanf(counted[0].c_str(), " %lld cells of %d realizations had kriging systems "
-                                                  "that could not be solved reliably (%lld singular, %lld",
+        if (c.loaded) {
+            ASSERT_EQ(std::sscanf(counted[0].c_str(), " %lld cells of %d realizations had kriging systems too "
+                                                      "ill-conditioned to solve as they stand",
+                                  &total, &k),
+                      2)
+                << counted[0];
+            EXPECT_EQ(k, c.in.nmc);
+            EXPECT_GT(total, 0);
+        }
+        if (!c.singular && !c.ill_conditioned) {
+            EXPECT_EQ(singular_lines, 0);
+            continue;
+        }
+        ASSERT_EQ(std::sscanf(counted.back().c_str(),
+                              " %lld cells of %d realizations had kriging systems that could not be "
+                              "solved, even with a diagonal load (%lld singular, %lld",
                               &total, &k, &s, &i),
                   4)
-            << counted[0];
+            << counted.back();
         EXPECT_EQ(k, c.in.nmc);
         EXPECT_EQ(total, singular_lines);
         EXPECT_EQ(s + i, total);

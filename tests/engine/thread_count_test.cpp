@@ -35,6 +35,7 @@ struct Case {
     double alpha;
     std::int32_t NMC;
     std::int32_t run_seed;
+    double cell = 1.0;  // DX = DY = DZ
 };
 
 struct Outcome {
@@ -72,7 +73,7 @@ Outcome run_with_threads(const Case& c, int threads) {
     omp_set_num_threads(threads);
     InputParameters p;
     p.NX = c.NX, p.NY = c.NY, p.NZ = c.NZ;
-    p.DX = p.DY = p.DZ = 1.0;
+    p.DX = p.DY = p.DZ = c.cell;
     p.NB_MEAS = c.NB_MEAS;
     p.COV_TYPE = c.COV_TYPE;
     p.SILL = c.SILL, p.NUGGET = c.NUGGET, p.SHAPE_PARAM = 0.5;
@@ -94,8 +95,8 @@ Outcome run_with_threads(const Case& c, int threads) {
         WRITE_REALIZATION_FILES(out.G, out.Y, N, c.NMC, option, c.Y_SCHEME, "1.25");
         std::vector<double> G = out.G, Y = out.Y;
         FIELD_STATISTICS g_stats, y_stats;
-        ENSEMBLE_STATISTICS(G, Y, g_stats, y_stats, vostik::MEMORY_AVAILABLE, N, c.NMC, c.NX, c.NY, c.NZ, 1.0, 1.0, 1.0,
-                            {option, option, option, option}, c.Y_SCHEME, "1.25");
+        ENSEMBLE_STATISTICS(G, Y, g_stats, y_stats, vostik::MEMORY_AVAILABLE, N, c.NMC, c.NX, c.NY, c.NZ,
+                            c.cell, c.cell, c.cell, {option, option, option, option}, c.Y_SCHEME, "1.25");
         fileio::CLOSE_ALL_FILES();
         for (const std::string& name : dir.files()) out.files[std::to_string(option) + "/" + name] = dir.read(name);
         for (const std::string& name : dir.files()) std::filesystem::remove(dir.dir().file(name));
@@ -114,9 +115,10 @@ TEST(ThreadCount, SameRunWithOneTwoAndEightThreads) {
         {"2-D, no measurements, G only", 14, 13, 1, 1, 1.0, 0.001, 2.0, 2.0, 2.0, 0.0, 0, 0, 1.5, 9, 48271},
         {"3-D, three measurements, Y scheme 1", 6, 5, 4, 1, 1.0, 0.01, 1.5, 1.0, 0.8, 30.0, 3, 1, 1.25, 8, 1234567},
         {"spherical, two measurements, Y scheme 2, progress every tenth", 9, 8, 2, 3, 2.0, 0.05, 3.0, 2.0, 1.0, 45.0, 2, 2, 1.25, 11, 777},
-        // A Gaussian model without nugget: singular systems and their
-        // console lines, which must keep the realization order.
-        {"singular systems", 10, 9, 1, 4, 1.0, 0.0, 4.0, 4.0, 4.0, 0.0, 1, 0, 1.5, 6, 99},
+        // Cells of 1e-5 with a range of 4e-5 (neighbours at zero distance):
+        // systems solved with the load, and systems that fail even so, whose
+        // console lines must keep the realization order.
+        {"loaded and singular systems", 10, 9, 1, 1, 1.0, 0.001, 4e-5, 4e-5, 4e-5, 0.0, 1, 0, 1.5, 6, 99, 1e-5},
         // Realization 9 draws realization 5's seed and draws again; the run
         // log says so after the last realization.
         {"a seed drawn again", 6, 5, 2, 1, 1.0, 0.01, 2.0, 2.0, 1.0, 0.0, 2, 1, 1.5, 12, 1309},
@@ -125,10 +127,14 @@ TEST(ThreadCount, SameRunWithOneTwoAndEightThreads) {
         SCOPED_TRACE(c.name);
         const Outcome one = run_with_threads(c, 1);
         ASSERT_FALSE(one.files.empty());
-        if (std::string(c.name) == "singular systems") {
-            std::size_t singular = 0;
-            for (const auto& l : one.console) singular += l.find("kriging system is singular") != std::string::npos;
+        if (std::string(c.name) == "loaded and singular systems") {
+            std::size_t singular = 0, loaded = 0;
+            for (const auto& l : one.console) {
+                singular += l == " kriging system is singular";
+                loaded += l.find("too ill-conditioned to solve as they stand") != std::string::npos;
+            }
             EXPECT_GT(singular, 0u) << "the case should meet singular systems";
+            EXPECT_EQ(loaded, 1u) << "the case should meet loaded systems";
         }
         if (std::string(c.name) == "a seed drawn again") {
             ASSERT_FALSE(one.run_log.empty());

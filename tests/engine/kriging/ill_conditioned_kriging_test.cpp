@@ -1,8 +1,8 @@
 // vostik_engine end to end on ill-conditioned kriging systems: runs whose
 // systems pass the pivot test but give nonsense (values up to 1e11 - 1e27,
-// or Infinity and NaN, before the check) now give bounded, finite values,
-// the console line of each fallen-back cell and their count; a valid run
-// keeps every byte of its files.
+// or Infinity and NaN, before the checks) give bounded, finite values, the
+// count of the systems solved with the load and of the cells drawn without
+// their neighbours; a valid run keeps every byte of its files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,16 +61,21 @@ vostik_test::ProgramResult run_in(const TempDir& dir, const std::string& input) 
 }  // namespace
 
 // The example's input with two realizations and a model whose kriging
-// systems are ill-conditioned. Each cell whose system fell back prints the
-// singular line; their count follows the realizations on the console and in
-// the run log. Every G value is finite and within the reach of a cell drawn
-// from the model: 8 sqrt(C0) for the mean plus 6.4 sqrt(C0) for the draw.
+// systems are ill-conditioned. The systems are solved again with the load;
+// their count follows the realizations on the console and in the run log,
+// without a console line per cell. Only the cells whose systems fail even
+// so (cells of 1e-5, whose neighbours lie at zero distance) print the
+// singular line and are counted on a line of their own. Every G value is
+// finite and within the reach of a field that follows its model (6 sqrt(C0)),
+// or, where cells were drawn without their neighbours, of such a draw:
+// 8 sqrt(C0) for the mean plus 6.4 sqrt(C0) for the draw.
 TEST(IllConditionedKriging, RunsGiveFiniteBoundedValuesAndTheCount) {
     struct Case {
         const char* name;
         std::vector<std::pair<int, std::string>> changes;
         double bound;  // on |G|
-        const char* before;  // what the run gave before the check
+        bool drawn_alone;  // cells drawn without their neighbours
+        const char* before;  // what the run gave before the checks
     };
     const Case cases[] = {
         {"Gaussian, nugget 0, 30 x 30, range 10",
@@ -78,17 +83,17 @@ TEST(IllConditionedKriging, RunsGiveFiniteBoundedValuesAndTheCount) {
           {4, "         4"},
           {5, "     1.000     0.000     0.500"},
           {6, "    10.000    10.000    10.000     0.100"}},
-         15.0, "values up to 2.9e11"},
+         6.0, false, "values up to 2.9e11"},
         // C0 = (20^0.5 - 4^0.5) / 0.5 = 4.94.
         {"TPV with Gaussian modes, nugget 0, cut-offs 4 and 20",
          {{4, "         7"}, {5, "     1.000     0.000     0.500"}, {6, "    20.000    20.000    20.000     4.000"}},
-         33.0, "9 values Infinity or NaN"},
+         6.0 * std::sqrt(4.94), false, "9 values Infinity or NaN"},
         // Unit offsets fall below the absolute zero-distance threshold.
         {"cells of 1e-5, ranges 4e-5, nugget 0.01",
          {{2, "   1.0E-05   1.0E-05   1.0E-05"},
           {6, "   4.0E-05   4.0E-05   4.0E-05     0.100"},
           {7, "     0.000     0.000     0.000"}},
-         15.0, "values up to 5e22"},
+         15.0, true, "values up to 5e22"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " (before: " + c.before + ")");
@@ -110,20 +115,32 @@ TEST(IllConditionedKriging, RunsGiveFiniteBoundedValuesAndTheCount) {
         const auto singular = std::count(console.begin(), console.end(), " kriging system is singular");
         std::vector<std::string> counted;
         for (const auto& l : console)
-            if (l.find("could not be solved reliably") != std::string::npos) counted.push_back(l);
-        ASSERT_EQ(counted.size(), 1u) << r.out;
-        long long total = 0, fell_singular = 0, ill = 0;
+            if (l.find("had kriging systems") != std::string::npos) counted.push_back(l);
+        ASSERT_EQ(counted.size(), c.drawn_alone ? 2u : 1u) << r.out;
+        long long loaded = 0;
         ASSERT_EQ(std::sscanf(counted[0].c_str(),
-                              " %lld cells of 2 realizations had kriging systems that could not be "
-                              "solved reliably (%lld singular, %lld ill-conditioned)",
-                              &total, &fell_singular, &ill),
-                  3)
+                              " %lld cells of 2 realizations had kriging systems too ill-conditioned to "
+                              "solve as they stand; each was solved with 1e-05 C0 added to its diagonal",
+                              &loaded),
+                  1)
             << counted[0];
-        EXPECT_EQ(total, singular);
-        EXPECT_GT(ill, 0);
+        EXPECT_GT(loaded, 0);
+        if (c.drawn_alone) {
+            long long total = 0, fell_singular = 0, ill = 0;
+            ASSERT_EQ(std::sscanf(counted[1].c_str(),
+                                  " %lld cells of 2 realizations had kriging systems that could not be "
+                                  "solved, even with a diagonal load (%lld singular, %lld ill-conditioned)",
+                                  &total, &fell_singular, &ill),
+                      3)
+                << counted[1];
+            EXPECT_EQ(total, singular);
+            EXPECT_GT(ill, 0);
+        } else {
+            EXPECT_EQ(singular, 0);
+        }
         EXPECT_EQ(r.out.find("Warning"), std::string::npos);
         const std::vector<std::string> log = lines_of(read_file(dir.file("Debug.info")));
-        EXPECT_EQ(std::count(log.begin(), log.end(), counted[0]), 1);
+        for (const std::string& line : counted) EXPECT_EQ(std::count(log.begin(), log.end(), line), 1) << line;
     }
 }
 

@@ -1,6 +1,7 @@
 // Simple kriging of one cell: the weights against dense kriging, the
-// singular and ill-conditioned systems that fall back to the model's own
-// distribution, the far neighbours the table does not reach.
+// singular and ill-conditioned systems solved again with a diagonal load
+// (or, where that fails too, drawn without their neighbours), the far
+// neighbours the table does not reach.
 #include <gtest/gtest.h>
 #include <omp.h>
 
@@ -94,33 +95,39 @@ TEST(KrigeNode, MatchesDenseSimpleKriging) {
     EXPECT_NEAR(sd, std::sqrt(1.05 - explained), 2e-5);
 }
 
-TEST(KrigeNode, SingularSystemsDrawFromTheModel) {
-    // Without nugget and with a Gaussian model of long range, two neighbours a
-    // tiny distance apart make the system singular; a sill of 4 shows the
-    // standard deviation sqrt(C0) = 2.
+// A singular system is solved again with the load on its diagonal. Without
+// nugget and with a Gaussian model of long range, two neighbours a tiny
+// distance apart and the target between them all have covariance 4 = C0:
+// the loaded system, divided by C0, is [[1 + l, 1], [1, 1 + l]] w = [1, 1]
+// with l = KRIGING_LOAD, so w = 1 / (2 + l) each and the variance is
+// C0 - 8 w = 4 l / (2 + l). No console line.
+TEST(KrigeNode, SingularSystemsAreSolvedWithTheLoad) {
     KrigeFixture f(grid_definition(3, 1, 1, 1e-3f, 1.0f, 1.0f), 3, 4.0f, 0.0f, 50.0f);
     std::vector<float> field = {0.3f, 0.0f, 0.4f};
     std::vector<std::uint8_t> flags = {1, 0, 1};
     const auto [mean, sd] = f.krige(2, 1, field, flags);
     ASSERT_EQ(f.search.found, 2);
-    EXPECT_EQ(mean, 0.0f);
-    EXPECT_EQ(sd, 2.0f);
-    ASSERT_EQ(f.console.size(), 1u);
-    EXPECT_EQ(f.console[0], " kriging system is singular");
+    const double l = KRIGING_LOAD;
+    EXPECT_NEAR(mean, 0.7 / (2 + l), 1e-7);
+    EXPECT_NEAR(sd, std::sqrt(4 * l / (2 + l)), 1e-6 * std::sqrt(4 * l / (2 + l)));
+    EXPECT_TRUE(f.console.empty());
 
-    // One neighbour whose variance is 0 (sill and nugget 0): also singular.
+    // One neighbour whose variance is 0 (sill and nugget 0): no load helps;
+    // the cell is drawn without it, with its console line.
     KrigeFixture g(grid_definition(2, 1, 1, 1.0f, 1.0f, 1.0f), 2, 0.0f, 0.0f, 1.0f);
     std::vector<float> f2 = {0.5f, 0.0f};
     std::vector<std::uint8_t> fl2 = {1, 0};
     const auto [m2, sd2] = g.krige(2, 1, f2, fl2);
     EXPECT_EQ(m2, 0.0f);
     EXPECT_EQ(sd2, 0.0f);
-    EXPECT_EQ(g.console.size(), 1u);
+    EXPECT_EQ(g.console, std::vector<std::string>{" kriging system is singular"});
 }
 
-// Systems that pass the pivot test but whose solution no correct simple
-// kriging gives: the cell falls back as a singular one would.
-TEST(KrigeNode, IllConditionedSystemsFallBack) {
+// Systems that pass the pivot test but that no correct simple kriging
+// solves as it stands (its result fails the check, or a nugget of 1e-6 C0
+// would matter to it) are solved again with the load; where that fails
+// too, the cell is drawn without its neighbours, with the console line.
+TEST(KrigeNode, IllConditionedSystems) {
     struct Case {
         const char* name;
         GRID_DEFINITION grid;
@@ -130,28 +137,35 @@ TEST(KrigeNode, IllConditionedSystemsFallBack) {
         std::vector<std::pair<int, float>> neighbours;  // cell (along x), value
         float measured_magnitude;
         KrigingOutcome outcome;
-        float mean_low, mean_high;  // when solved
+        float mean_low, mean_high, sd_high;  // when solved
     };
     const auto line8 = grid_definition(8, 1, 1, 1.0f, 1.0f, 1.0f);
     const Case cases[] = {
-        // A smooth model without nugget: weights 3.4, -4.7, 3.2, -0.9.
+        // A smooth model without nugget: weights 3.4, -4.7, 3.2, -0.9, a
+        // kriging variance of 6.6e-4; a nugget of 1e-6 would add 4.5e-5.
         {"Gaussian without nugget, neighbours on a trend", line8, 3, 1.0f, 0.0f, 5.0f, 5,
-         {{1, 0.1f}, {2, 0.2f}, {3, 0.3f}, {4, 0.4f}}, 0.0f, KrigingOutcome::SOLVED, 0.45f, 0.55f},
+         {{1, 0.1f}, {2, 0.2f}, {3, 0.3f}, {4, 0.4f}}, 0.0f, KrigingOutcome::SOLVED, 0.45f, 0.55f, 0.1f},
         // The same weights on values no smooth field holds: a mean of -12.2,
-        // beyond 8 sqrt(C0).
+        // beyond 8 sqrt(C0), with the load too.
         {"Gaussian without nugget, alternating neighbours", line8, 3, 1.0f, 0.0f, 5.0f, 5,
-         {{1, 1.0f}, {2, -1.0f}, {3, 1.0f}, {4, -1.0f}}, 0.0f, KrigingOutcome::ILL_CONDITIONED, 0, 0},
+         {{1, 1.0f}, {2, -1.0f}, {3, 1.0f}, {4, -1.0f}}, 0.0f, KrigingOutcome::ILL_CONDITIONED, 0, 0, 0},
         // Measurements of magnitude 2 put such a mean within reach.
         {"the same, measured values of magnitude 2", line8, 3, 1.0f, 0.0f, 5.0f, 5,
-         {{1, 1.0f}, {2, -1.0f}, {3, 1.0f}, {4, -1.0f}}, 2.0f, KrigingOutcome::SOLVED, -12.3f, -12.1f},
+         {{1, 1.0f}, {2, -1.0f}, {3, 1.0f}, {4, -1.0f}}, 2.0f, KrigingOutcome::SOLVED, -12.3f, -12.1f, 0.1f},
+        // Five neighbours around the target, range 8: the solve passes the
+        // pivot test and the check, but its kriging variance (about 1e-7)
+        // is below what a nugget of 1e-6 on the neighbours would add.
+        {"Gaussian without nugget, range 8, interpolation", grid_definition(6, 1, 1, 1.0f, 1.0f, 1.0f), 3,
+         1.0f, 0.0f, 8.0f, 3, {{1, 0.1f}, {2, 0.2f}, {4, 0.4f}, {5, 0.5f}, {6, 0.6f}}, 0.0f,
+         KrigingOutcome::LOADED, 0.299f, 0.301f, 0.01f},
         // Cells of 1e-5 lie at zero distance from their neighbours (the
         // threshold is absolute): both neighbours get C0, and the variance
-        // C0 - 2 (0.62 C0) is far below 0.
+        // C0 - 2 (0.62 C0) is far below 0, with the load too.
         {"cells of 1e-5 with range 4e-5", grid_definition(3, 1, 1, 1e-5f, 1e-5f, 1e-5f), 2, 1.0f,
-         0.001f, 4e-5f, 2, {{1, 0.5f}, {3, -0.2f}}, 0.0f, KrigingOutcome::ILL_CONDITIONED, 0, 0},
+         0.001f, 4e-5f, 2, {{1, 0.5f}, {3, -0.2f}}, 0.0f, KrigingOutcome::ILL_CONDITIONED, 0, 0, 0},
         // A pivot below 1e-7 (two neighbours 1e-3 apart, range 50).
         {"pivot below the tolerance", grid_definition(3, 1, 1, 1e-3f, 1.0f, 1.0f), 3, 4.0f, 0.0f,
-         50.0f, 2, {{1, 0.3f}, {3, 0.4f}}, 0.0f, KrigingOutcome::SINGULAR, 0, 0},
+         50.0f, 2, {{1, 0.3f}, {3, 0.4f}}, 0.0f, KrigingOutcome::LOADED, 0.349f, 0.351f, 0.01f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,17 +186,63 @@ TEST(KrigeNode, IllConditionedSystemsFallBack) {
                        f.s.grid.centre_z(1), 0, 0.0f, mean, sd, f.s.tables, f.search, f.s.model, f.ws,
                        f.messages);
         EXPECT_EQ(outcome, c.outcome);
-        if (c.outcome == KrigingOutcome::SOLVED) {
+        if (c.outcome == KrigingOutcome::SOLVED || c.outcome == KrigingOutcome::LOADED) {
             EXPECT_GE(mean, c.mean_low);
             EXPECT_LE(mean, c.mean_high);
-            EXPECT_LT(sd, 0.1f);
+            EXPECT_LT(sd, c.sd_high);
             EXPECT_TRUE(f.console.empty());
         } else {
-            // Drawn from the model's own distribution.
+            // Drawn without its neighbours.
             EXPECT_EQ(mean, 0.0f);
             EXPECT_EQ(sd, std::sqrt(c.sill + c.nugget));
             EXPECT_EQ(f.console, std::vector<std::string>{" kriging system is singular"});
         }
+    }
+}
+
+// The loaded system is divided by C0, so that the pivot tolerance (1e-7,
+// absolute) does not fail every system of a small sill: a sill of 1e-9
+// without nugget, with values scaled by its standard deviation, gives the
+// weights of a sill of 1 (solved as it stands) up to the load.
+TEST(KrigeNode, SmallSillsAreSolvedWithTheLoad) {
+    const std::vector<float> field = {0.3f, -0.2f, 0.0f, 0.5f, 0.1f};
+    const std::vector<std::uint8_t> flags = {1, 1, 0, 1, 1};
+    const float scale = std::sqrt(1e-9f);
+    std::vector<float> scaled;
+    for (const float v : field) scaled.push_back(v * scale);
+    KrigeFixture unit(grid_definition(5, 1, 1, 1.0f, 1.0f, 1.0f), 2, 1.0f, 0.0f, 3.0f);
+    KrigeFixture small(grid_definition(5, 1, 1, 1.0f, 1.0f, 1.0f), 2, 1e-9f, 0.0f, 3.0f);
+    const auto [mean1, sd1] = unit.krige(3, 1, field, flags);
+    const auto [mean2, sd2] = small.krige(3, 1, scaled, flags);
+    EXPECT_TRUE(unit.console.empty());
+    EXPECT_TRUE(small.console.empty());
+    EXPECT_NEAR(mean2 / scale, mean1, 1e-4 * std::fabs(mean1));
+    EXPECT_NEAR(sd2 / scale, sd1, 1e-4 * sd1);
+}
+
+// Whether a nugget on the neighbours would matter: nugget C0 sum_j w_j^2
+// against the kriging variance (0 where negative).
+TEST(KrigeNode, LoadMattersAtItsEdges) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float c0;
+        double weight_square_sum;
+        float variance;
+        bool matters;
+    };
+    // C0 = 2, nugget 1e-6, sum w^2 = 1e5: the nugget brings 0.2.
+    const Case cases[] = {
+        {"variance equal to it", 2.0f, 1e5, 0.2f, false},
+        {"variance just below it", 2.0f, 1e5, 0.19999f, true},
+        {"variance 0, weights 0", 2.0f, 0.0, 0.0f, false},
+        {"variance below 0, weights 0", 2.0f, 0.0, -1e-6f, false},
+        {"variance below 0, weights", 2.0f, 1.0, -1e-6f, true},
+        {"weights not finite", 2.0f, nan, 0.5f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(load_matters(c.c0, 1e-6, c.weight_square_sum, c.variance), c.matters);
     }
 }
 

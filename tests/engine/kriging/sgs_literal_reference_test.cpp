@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -46,6 +47,7 @@ struct Case {
 struct Fields {
     std::vector<double> G, Y;
     std::int64_t singular = 0;  // "kriging system is singular" lines
+    std::int64_t loaded = 0;    // systems solved with the load
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -70,7 +72,7 @@ struct Reference {
     std::vector<float> table;  // position p (from 1) at index p - 1
     std::vector<int> ti, tj, tk;
     float c0 = 0;
-    std::int64_t singular = 0;
+    std::int64_t singular = 0, loaded = 0;
     std::vector<bool> seed_taken = std::vector<bool>(32769, false);  // by seed, 1 to 32768
 
     explicit Reference(const Case& c) : in(c) { minstd.MINSTD_SEED(c.run_seed); }
@@ -115,6 +117,25 @@ struct Reference {
             tj.push_back(static_cast<int>((t % S_Z) / S_Y + 1));
             ti.push_back(static_cast<int>((t % S_Z) % S_Y + 1));
         }
+    }
+
+    // A solve is taken when every weight, the mean and the variance are
+    // finite, the variance lies in [0, C0] up to 2^-23 (n S + C0), S the
+    // sum of the magnitudes of the explained variance's terms, the mean
+    // within 8 times the larger of sqrt(C0) and the largest measured
+    // magnitude, ...
+    bool sound(int n, float mean, float variance, double magnitude, bool finite) const {
+        if (!finite || !std::isfinite(mean) || !std::isfinite(variance)) return false;
+        const double rounding = 0x1p-23 * (n * magnitude + static_cast<double>(c0));
+        if (variance < -rounding || static_cast<double>(variance) - static_cast<double>(c0) > rounding) return false;
+        double largest = 0;
+        for (const float v : mv) largest = std::max(largest, static_cast<double>(std::fabs(v)));
+        return std::fabs(static_cast<double>(mean)) <= 8.0 * std::max(std::sqrt(static_cast<double>(c0)), largest);
+    }
+    // ... and a nugget of 1e-6 C0 on the neighbours would not matter: it
+    // would bring 1e-6 C0 sum_j w_j^2 into the mean, not below the variance.
+    bool matters(double squares, float variance) const {
+        return !(1e-6 * static_cast<double>(c0) * squares <= std::max(static_cast<double>(variance), 0.0));
     }
 
     static void cell_index(int n, float origin, float size, float x, int& index) {
@@ -269,6 +290,8 @@ struct Reference {
                     rhs[static_cast<std::size_t>(j - 1)] = cv;
                     r[static_cast<std::size_t>(j - 1)] = cv;
                 }
+                // The system as it stands, kept for the loaded solve.
+                const std::vector<double> A0 = A, rhs0 = rhs;
                 int status;
                 if (n == 1) {
                     status = std::fabs(A[0]) < static_cast<double>(1e-7f) ? 1 : 0;
@@ -276,16 +299,67 @@ struct Reference {
                 } else {
                     status = solve(n, A, rhs, w);
                 }
-                if (status != 0) ++singular;
+                bool taken = false;
                 if (status == 0) {
                     float s1 = 0, s2 = 0;
+                    double magnitude = 0, squares = 0;
+                    bool finite = true;
                     for (int j = 0; j < n; ++j) {
-                        s1 += static_cast<float>(w[static_cast<std::size_t>(j)]) * fv[static_cast<std::size_t>(j)];
-                        s2 += static_cast<float>(w[static_cast<std::size_t>(j)] * r[static_cast<std::size_t>(j)]);
+                        const double wj = w[static_cast<std::size_t>(j)];
+                        s1 += static_cast<float>(wj) * fv[static_cast<std::size_t>(j)];
+                        const float term = static_cast<float>(wj * r[static_cast<std::size_t>(j)]);
+                        s2 += term;
+                        magnitude += std::fabs(static_cast<double>(term));
+                        squares += wj * wj;
+                        finite = finite && std::isfinite(wj);
                     }
-                    mean = s1;
-                    sd = std::sqrt(std::max(c0 - s2, 0.0f));
+                    const float variance = c0 - s2;
+                    if (sound(n, s1, variance, magnitude, finite) && !matters(squares, variance)) {
+                        mean = s1;
+                        sd = std::sqrt(std::max(variance, 0.0f));
+                        taken = true;
+                    }
                 }
+                if (!taken && c0 > 0) {
+                    // Divided by C0, 1e-5 on the diagonal; the sums in double.
+                    const double scale = 1.0 / static_cast<double>(c0);
+                    for (int j = 1; j <= n; ++j) {
+                        for (int i = 1; i <= j; ++i) {
+                            double& e = A[static_cast<std::size_t>(i + j * (j - 1) / 2 - 1)];
+                            e = A0[static_cast<std::size_t>(i + j * (j - 1) / 2 - 1)] * scale;
+                            if (i == j) e = e + 1e-5;
+                        }
+                        rhs[static_cast<std::size_t>(j - 1)] = rhs0[static_cast<std::size_t>(j - 1)] * scale;
+                    }
+                    if (n == 1) {
+                        status = std::fabs(A[0]) < static_cast<double>(1e-7f) ? 1 : 0;
+                        if (status == 0) w[0] = rhs[0] / A[0];
+                    } else {
+                        status = solve(n, A, rhs, w);
+                    }
+                    if (status == 0) {
+                        double s1 = 0, s2 = 0, magnitude = 0, squares = 0;
+                        bool finite = true;
+                        for (int j = 0; j < n; ++j) {
+                            const double wj = w[static_cast<std::size_t>(j)];
+                            s1 += wj * static_cast<double>(fv[static_cast<std::size_t>(j)]);
+                            const double term = wj * r[static_cast<std::size_t>(j)];
+                            s2 += term;
+                            magnitude += std::fabs(term);
+                            squares += wj * wj;
+                            finite = finite && std::isfinite(wj);
+                        }
+                        const float m1f = static_cast<float>(s1);
+                        const float variance = static_cast<float>(static_cast<double>(c0) - s2);
+                        if (sound(n, m1f, variance, magnitude, finite) && !matters(squares, variance)) {
+                            mean = m1f;
+                            sd = std::sqrt(std::max(variance, 0.0f));
+                            taken = true;
+                            ++loaded;
+                        }
+                    }
+                }
+                if (!taken) ++singular;
             }
             double u = additive.ADDITIVE_UNIFORM();
             const float zz = INVERSE_NORMAL(u);
@@ -364,6 +438,7 @@ struct Reference {
             }
         }
         out.singular = singular;
+        out.loaded = loaded;
         return out;
     }
 };
@@ -379,7 +454,11 @@ Fields run_generator(const Case& in) {
     MinstdGenerator minstd;
     minstd.MINSTD_SEED(in.run_seed);
     SimulationMessages quiet;
-    quiet.console = [&out](std::string_view t) { out.singular += t == " kriging system is singular"; };
+    quiet.console = [&out](std::string_view t) {
+        out.singular += t == " kriging system is singular";
+        if (t.find("too ill-conditioned to solve as they stand") != std::string_view::npos)
+            out.loaded = std::strtoll(std::string(t).c_str(), nullptr, 10);
+    };
     quiet.run_log = [](std::string_view) {};
     FieldGenerator gen(minstd, quiet);
     gen.GENERATE_FIELDS(1, in.nmc, vostik_test::run_parameters_of(in), measurements.inputs(),
@@ -409,6 +488,10 @@ std::vector<Case> cases() {
         {"placement_ties_and_clamping", 6, 5, 2, 1.0, 1.0, 1.0, 1, 1.0, 0.01, 0.5, 1.5, 1.5, 1.5, 0, 0, 0, 0, 2, 4,
          {2.5, 1.25, 0.5, 3.0, 0.0, 2.5, 1.75, 0.5, -2.0, 0.0, -3.0, 9.0, 7.0, 1.0, 0.0, 2.0, 3.0, 1.0, 0.5, 0.0},
          2, 0.5, 2024},
+        // Cells of 1e-5, range 4e-5: neighbours at zero distance, systems
+        // solved with the load and systems that fail even so.
+        {"tiny_cells_drawn_alone", 6, 5, 1, 1e-5, 1e-5, 1e-5, 1, 1.0, 0.01, 0.5, 4e-5, 4e-5, 4e-5, 0, 0, 0, 0, 2,
+         0, {0, 0, 0, 0, 0}, 0, 1.5, 8080},
         {"exponential_zero_nugget", 8, 8, 1, 1.0, 1.0, 1.0, 1, 1.0, 0.0, 0.5, 2.0, 2.0, 2.0, 0, 0, 0, 0, 2, 0,
          {0, 0, 0, 0, 0}, 1, 1.0, 5},
         // Realization 4 draws realization 1's seed 3814 and draws again.
@@ -447,8 +530,17 @@ TEST_P(LiteralReference, GeneratorMatchesBitForBit) {
                              << (first >= 0 ? got.G[static_cast<std::size_t>(first)] : 0);
         EXPECT_EQ(y_diff, 0);
         EXPECT_EQ(want.singular, got.singular);
+        EXPECT_EQ(want.loaded, got.loaded);
         if (c.name == "gaussian_singular_systems") {
+            EXPECT_GT(got.loaded, 0);
+        } else if (c.name == "tiny_cells_drawn_alone") {
+            EXPECT_GT(got.loaded, 0);
             EXPECT_GT(got.singular, 0);
+        } else {
+            // Valid runs (the exponential without nugget too) solve every
+            // system as it stands.
+            EXPECT_EQ(got.loaded, 0);
+            EXPECT_EQ(got.singular, 0);
         }
     }
 }

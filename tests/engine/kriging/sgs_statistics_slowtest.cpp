@@ -8,6 +8,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/generate_fields.h"
@@ -294,6 +295,80 @@ TEST(SgsStatistics, EveryRealizationPerturbsTheDataAnew) {
             EXPECT_NEAR(ss / (k - 1) / m.variance, 1.0, 4.5 * std::sqrt(2.0 / (k - 1)));
             EXPECT_NEAR(mean, m.value, 4.5 * std::sqrt(m.variance / k));
         }
+    }
+}
+
+// Smooth models without nugget: their kriging systems are ill-conditioned
+// (most are solved with the diagonal load) and their fields must still
+// follow the model. Per realization r, with the mean 0 known: v_r, the mean
+// of G^2 over the cells, and g_r(h), the mean of (G(x + h) - G(x))^2 / 2
+// over the pairs at lag h along x; the ensemble estimates are their means
+// over the (independent) realizations, with standard errors from their
+// spread. Both within 4 standard errors of the model, written here in
+// closed form: Gaussian C(h) = e^(-(h/a)^2), Matern with shape 2.5
+// C(h) = (1 + r + r^2/3) e^(-r), r = h/a. Before the load, 45 % and 40 % of
+// these cells fell back to unconditional draws: the ensemble variance was
+// 4.5 and 3.7 times the sill, the semivariance at lag 1 109 and 2000 times
+// the model's, and 6 % and 4.5 % of the values lay beyond 5 standard
+// deviations.
+TEST(SgsStatistics, SmoothModelsWithoutNuggetFollowTheModel) {
+    struct Case {
+        ModelCase model;
+        double (*covariance)(double h, double a);
+    };
+    const Case cases[] = {
+        {{"Gaussian, a = 5", 4, 1.0, 0.0, 0.0, 5.0, 5.0, 5.0, 0.0, 0, 0, 0},
+         [](double h, double a) { return std::exp(-(h / a) * (h / a)); }},
+        {{"Matern 2.5, a = 10", 5, 1.0, 0.0, 2.5, 10.0, 10.0, 10.0, 0.0, 0, 0, 0},
+         [](double h, double a) {
+             const double r = h / a;
+             return (1.0 + r + r * r / 3.0) * std::exp(-r);
+         }},
+    };
+    const int n = 40, nmc = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model.name);
+        const Ensemble e = simulate(c.model, n, n, 1, nmc, 31415);
+        // Mean and standard error over the realizations of a per-realization
+        // estimate.
+        auto ensemble = [&](auto&& estimate) {
+            double s = 0, s2 = 0;
+            for (int r = 0; r < nmc; ++r) {
+                const double v = estimate(r);
+                s += v, s2 += v * v;
+            }
+            const double mean = s / nmc;
+            return std::pair<double, double>{mean, std::sqrt((s2 / nmc - mean * mean) / (nmc - 1))};
+        };
+        const auto [variance, variance_se] = ensemble([&](int r) {
+            double s = 0;
+            for (std::int64_t i = 0; i < e.cells(); ++i) s += e.g(r, i) * e.g(r, i);
+            return s / static_cast<double>(e.cells());
+        });
+        EXPECT_NEAR(variance, 1.0, 4 * variance_se) << "ensemble variance against the sill";
+        for (int h = 1; h <= 8; ++h) {
+            const auto [gamma, gamma_se] = ensemble([&](int r) {
+                double s = 0;
+                for (int y = 0; y < n; ++y)
+                    for (int x = 0; x + h < n; ++x) {
+                        const double d = e.g(r, x + h + n * y) - e.g(r, x + n * y);
+                        s += 0.5 * d * d;
+                    }
+                return s / (n * (n - h));
+            });
+            EXPECT_NEAR(gamma, 1.0 - c.covariance(h, c.model.a1), 4 * gamma_se) << "semivariance at lag " << h;
+        }
+        // A normal field holds a value beyond 5 standard deviations once in
+        // 1.7 million; smooth fields hold them in clusters, and never far
+        // beyond.
+        std::int64_t beyond = 0;
+        double largest = 0;
+        for (const double v : e.G) {
+            beyond += std::fabs(v) > 5.0;
+            largest = std::max(largest, std::fabs(v));
+        }
+        EXPECT_LT(largest, 6.0);
+        EXPECT_LE(beyond, static_cast<std::int64_t>(1e-4 * static_cast<double>(e.G.size())));
     }
 }
 
