@@ -73,21 +73,12 @@ std::string dump_after(const std::string& log, const std::string& marker) {
 // A working folder with the Matern project site.proj, the input and the
 // realizations of an earlier run, and a generator that leaves a trace when it
 // is started.
-struct Folder {
-    fs::path dir = vostik_test::test_dir("cancel");
-    Folder() {
-        fs::create_directories(dir / "bin");
-        write_file(dir / "bin" / "vostik_engine", "#!/bin/sh\ntouch \"" + (dir / "started").string() + "\"\n");
-        fs::permissions(dir / "bin" / "vostik_engine", fs::perms::owner_all);
+struct Folder : vostik_test::ScriptedFolder {
+    Folder() : ScriptedFolder("cancel") {
+        tracing_engine();
         write_file(dir / "site.proj", MATERN_PROJECT);
         write_file(dir / "inputdata.dat", "the input of the earlier run\n");
         write_file(dir / "G_Fields.out", "the realizations of the earlier run\n");
-    }
-    ~Folder() {
-        if (!testing::Test::HasFailure()) fs::remove_all(dir);
-    }
-    ProgramRun run(const std::string& script) const {
-        return vostik_test::run_scripted(vostik_test::GUI_PROGRAM, dir, script, vostik_test::path_env(dir / "bin"));
     }
     // Nothing written, nothing started, the earlier outputs in place.
     void expect_untouched(const std::string& context) const {

@@ -21,21 +21,18 @@ namespace {
 const fs::path& GUI = vostik_test::GUI_PROGRAM;
 const fs::path& ENGINE = vostik_test::ENGINE_PROGRAM;
 
-struct Work {
-    fs::path dir = vostik_test::test_dir("projects");
-    Work() { fs::create_directories(dir / "bin"); }
-    ~Work() {
-        if (!testing::Test::HasFailure()) fs::remove_all(dir);
-    }
+struct Work : vostik_test::ScriptedFolder {
+    Work() : ScriptedFolder("projects") {}
 
-    // A stand-in generator in dir/bin: records its working directory, its
-    // argument count and the input file it found, then ends with `status`.
+    // A stand-in generator in dir/bin (or in `where`): records its working
+    // directory, its argument count and the input file it found, then ends
+    // with `status`.
     void stub_engine(int status, const fs::path& where = {}) const {
-        const fs::path p = (where.empty() ? dir / "bin" : where) / "vostik_engine";
-        write_file(p, "#!/bin/sh\npwd >> \"" + (dir / "engine_cwd.txt").string() + "\"\necho \"$#\" >> \"" +
-                          (dir / "engine_args.txt").string() + "\"\ncp inputdata.dat \"" +
-                          (dir / "engine_input.dat").string() + "\"\nexit " + std::to_string(status) + "\n");
-        fs::permissions(p, fs::perms::owner_all);
+        vostik_test::write_stub(where.empty() ? dir / "bin" : where, "vostik_engine",
+                                "pwd >> \"" + (dir / "engine_cwd.txt").string() + "\"\necho \"$#\" >> \"" +
+                                    (dir / "engine_args.txt").string() + "\"\ncp inputdata.dat \"" +
+                                    (dir / "engine_input.dat").string() + "\"\nexit " + std::to_string(status) +
+                                    "\n");
     }
 
     // The real generator in dir/bin, and the example's measurement file,
@@ -44,12 +41,6 @@ struct Work {
         fs::create_symlink(ENGINE, dir / "bin" / "vostik_engine");
         fs::copy_file(fs::path(VOSTIK_SOURCE_DIR) / "examples" / "basic" / "logconductivity.dat",
                       dir / "logconductivity.dat");
-    }
-
-    // Runs `program` (vostik_gui) in the work dir with `script`; PATH starts
-    // with dir/bin.
-    ProgramRun run(const std::string& script, const fs::path& program = GUI) const {
-        return vostik_test::run_scripted(program, dir, script, vostik_test::path_env(dir / "bin"));
     }
 };
 

@@ -59,6 +59,39 @@ inline std::map<std::string, std::string> path_env(const std::filesystem::path& 
     return {{"PATH", bin.string() + ":/usr/bin:/bin"}};
 }
 
+// bin/NAME in `bin`: a shell script of `body` that its owner may run.
+inline void write_stub(const std::filesystem::path& bin, const std::string& name, const std::string& body) {
+    write_file(bin / name, "#!/bin/sh\n" + body);
+    std::filesystem::permissions(bin / name, std::filesystem::perms::owner_all);
+}
+
+// The working folder of one scripted test: test_dir(`area`) with a folder
+// bin, the first place on the program's PATH for stand-ins of the programs
+// it starts (the generator, the desktop's opener). Removed after a test that
+// passed; kept for a look after one that failed.
+struct ScriptedFolder {
+    std::filesystem::path dir;
+    explicit ScriptedFolder(const std::string& area) : dir(test_dir(area)) {
+        std::filesystem::create_directories(dir / "bin");
+    }
+    ~ScriptedFolder() {
+        if (!testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+    }
+    ScriptedFolder(const ScriptedFolder&) = delete;
+    ScriptedFolder& operator=(const ScriptedFolder&) = delete;
+
+    // bin/NAME: a shell script of `body`.
+    void stub(const std::string& name, const std::string& body) const { write_stub(dir / "bin", name, body); }
+    // bin/vostik_engine: a generator that does nothing but leave the file
+    // "started" behind, the trace of a run that should not have started.
+    void tracing_engine() const { stub("vostik_engine", "touch \"" + (dir / "started").string() + "\"\n"); }
+
+    // Runs `program` in the folder with `script`; PATH starts with bin.
+    ProgramRun run(const std::string& script, const std::filesystem::path& program = GUI_PROGRAM) const {
+        return run_scripted(program, dir, script, path_env(dir / "bin"));
+    }
+};
+
 // Runs the outside check tests/frontend/outside/<script> with Debian's
 // python and `args`; its output goes to `report` in `dir`. True when the
 // check passes.
