@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/example_input.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_dir.h"
 
@@ -91,6 +92,23 @@ struct ScriptedFolder {
         return run_scripted(program, dir, script, path_env(dir / "bin"));
     }
 };
+
+// A Matern project file as the scripted tests open it: 50 x 20 x 2 cells of
+// 2 x 4 x 0.5, sill 2, nugget 0.1, shape 1.5, scale 6, azimuth 30, 7
+// realizations from the seed 1234, Sub-Gaussian with alpha 1.75; with the
+// data lines of the number of measurements and of the output files given.
+inline std::string matern_project(const std::string& measurements, const std::string& outputs) {
+    return example_input_with({{1, "        50        20         2"},
+                               {2, "     2.000     4.000     0.500"},
+                               {3, measurements},
+                               {4, "         5"},
+                               {5, "     2.000     0.100     1.500"},
+                               {6, "     6.000     6.000     6.000     5.000"},
+                               {7, "    30.000     0.000     0.000"},
+                               {8, "         7                1234"},
+                               {9, "         1     1.750"},
+                               {10, outputs}});
+}
 
 // Runs the outside check tests/frontend/outside/<script> with Debian's
 // python and `args`; its output goes to `report` in `dir`. True when the
