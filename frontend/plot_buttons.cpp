@@ -64,6 +64,24 @@ VariogramModel shared_variogram_model() {
     return model;
 }
 
+std::optional<VariogramRun> variogram_or_warning(std::int32_t r, const std::string& not_done,
+                                                 const std::function<VariogramRun()>& compute) {
+    try {
+        return compute();
+    } catch (const GFieldsError& e) {
+        kit::show_warning(std::string(e.what()) + "\n" + not_done);
+    } catch (const std::invalid_argument& e) {
+        kit::show_warning(std::string("No variogram: ") + e.what() + "." +
+                          (not_done == "No variogram computed." ? "" : "\n" + not_done));
+    } catch (const std::bad_alloc&) {
+        kit::show_warning("Not enough memory for the variogram of realization " + std::to_string(r) + " of " +
+                          std::to_string(MYGLOB::NX) + " x " + std::to_string(MYGLOB::NY) + " x " +
+                          std::to_string(MYGLOB::NZ) + " cells: free some memory, or choose a smaller grid.\n" +
+                          not_done);
+    }
+    return std::nullopt;
+}
+
 void MAP_PLOT() { first_realization(MYDATA::MAP_MODE, MYDATA::VARIO_MODE, MYDATA::MAP_COUNTER, PLOT2D); }
 
 void PLOT_COVARIANCE() {
@@ -101,22 +119,12 @@ void COVARIANCE() {
         if (bar > 0) kit::swgval(bar, static_cast<float>(fraction * static_cast<double>(n_cells)));
     };
 
-    VariogramRun run;
-    try {
-        run = run_variogram(".", grid, model, MYDATA::VARIO_COUNTER, file_name, on_read, progress);
-    } catch (const GFieldsError& e) {
-        kit::show_warning(std::string(e.what()) + "\nNo variogram computed.");
-        return;
-    } catch (const std::invalid_argument& e) {
-        kit::show_warning(std::string("No variogram: ") + e.what() + ".");
-        return;
-    } catch (const std::bad_alloc&) {
-        kit::show_warning("Not enough memory for the variogram of realization " +
-                          std::to_string(MYDATA::VARIO_COUNTER) + " of " + std::to_string(grid.NX) + " x " +
-                          std::to_string(grid.NY) + " x " + std::to_string(grid.NZ) +
-                          " cells: free some memory, or choose a smaller grid.\nNo variogram computed.");
-        return;
-    }
+    const std::optional<VariogramRun> computed =
+        variogram_or_warning(MYDATA::VARIO_COUNTER, "No variogram computed.", [&] {
+            return run_variogram(".", grid, model, MYDATA::VARIO_COUNTER, file_name, on_read, progress);
+        });
+    if (!computed) return;
+    const VariogramRun& run = *computed;
 
     MYDATA::VARIO_COMPUTED = true;
     MYDATA::VARIO_REALIZATION = MYDATA::VARIO_COUNTER;

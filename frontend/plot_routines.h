@@ -14,6 +14,8 @@
 // the variogram files; PLOT2D draws the map or the variogram plot, as
 // MAP_MODE and VARIO_MODE say, and adds the three plot buttons.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "frontend/run_variogram.h"
@@ -33,6 +35,15 @@ void RUN_PARA();
 // takes them.
 VariogramGrid shared_variogram_grid();
 VariogramModel shared_variogram_model();
+
+// The variogram of realization `r` of the shared grid, as `compute` computes
+// it (run_variogram or compute_variogram). When it cannot be computed (the
+// realization cannot be read, the grid has no lag classes, memory runs out)
+// shows why with `not_done` ("No variogram computed.", ...) on a line of its
+// own and gives nothing; "No variogram: ..." for a grid without lag classes
+// already says "No variogram computed." and is not followed by it.
+std::optional<VariogramRun> variogram_or_warning(std::int32_t r, const std::string& not_done,
+                                                 const std::function<VariogramRun()>& compute);
 
 // Title line 3 of the screen plots and of the printed variogram, by model and
 // Y scheme ("Exponential variogram", "Sub-G Expo. variogram", ...); empty

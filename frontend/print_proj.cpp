@@ -6,8 +6,9 @@
 // closing message names the files written.
 #include <algorithm>
 #include <new>
-#include <stdexcept>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "fileio/float_mode.h"
 #include "frontend/generator_outcome.h"
@@ -39,9 +40,14 @@ struct PrintedVariogram {
 };
 
 // The variogram of realization `r` of the run on disk, computed as "VarioG"
-// computes it, without its files.
-PrintedVariogram variogram_from_disk(std::int32_t r) {
-    const VariogramRun run = compute_variogram(".", shared_variogram_grid(), shared_variogram_model(), r);
+// computes it, without its files; nothing when it cannot be (the user was
+// told why).
+std::optional<PrintedVariogram> variogram_from_disk(std::int32_t r) {
+    const std::optional<VariogramRun> computed = variogram_or_warning(r, "Figure not printed.", [r] {
+        return compute_variogram(".", shared_variogram_grid(), shared_variogram_model(), r);
+    });
+    if (!computed) return std::nullopt;
+    const VariogramRun& run = *computed;
     PrintedVariogram p;
     p.realization = r;
     p.computed_anew = true;
@@ -90,20 +96,9 @@ void PRINT_PROJ() {
             vario.NB_LAG = MYDATA::NB_LAG;
             vario.realization = MYDATA::VARIO_REALIZATION;
         } else {
-            try {
-                vario = variogram_from_disk(1);
-            } catch (const GFieldsError& e) {
-                kit::show_warning(std::string(e.what()) + "\nFigure not printed.");
-                return;
-            } catch (const std::invalid_argument& e) {
-                kit::show_warning(std::string("No variogram: ") + e.what() + ".\nFigure not printed.");
-                return;
-            } catch (const std::bad_alloc&) {
-                kit::show_warning("Not enough memory for the variogram of realization 1 of " + std::to_string(nx) +
-                                  " x " + std::to_string(ny) + " x " + std::to_string(nz) +
-                                  " cells: free some memory, or choose a smaller grid.\nFigure not printed.");
-                return;
-            }
+            std::optional<PrintedVariogram> anew = variogram_from_disk(1);
+            if (!anew) return;
+            vario = std::move(*anew);
         }
     }
 

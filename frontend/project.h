@@ -66,6 +66,10 @@ inline constexpr std::size_t MY_FILE_LENGTH = 30;
 inline constexpr std::size_t FILE_NAME_LENGTH = 50;
 ProjectNameResult project_name_from_answer(const std::string& answer);
 
+// The start of `text` that takes at most `max_bytes` bytes and ends before a
+// whole UTF-8 character: `text` itself when it is short enough.
+std::string utf8_prefix(const std::string& text, std::size_t max_bytes);
+
 // The project name of a path chosen in the "Existing project" file dialog:
 // the text between the last "/" and the last point of the file name (a file
 // named ".proj" is the project with the empty name). The project is read from

@@ -22,15 +22,14 @@ std::string MY_FILE(MY_FILE_ANSWER_LENGTH, ' ');
 constexpr std::size_t MYFILE_LENGTH = 4096;
 std::string MYFILE(MYFILE_LENGTH, ' ');
 
-// An answer as a message quotes it: at most 60 characters.
+// An answer as a message quotes it: at most 60 bytes, else its first 57
+// bytes of whole characters and its length in characters.
 std::string quoted_answer(const std::string& typed) {
     std::string q = "\"";
     if (typed.size() <= 60) return q.append(typed).append("\"");
-    std::size_t cut = 57;
-    while (cut > 0 && (static_cast<unsigned char>(typed[cut]) & 0xC0) == 0x80) --cut;  // whole characters
     std::size_t characters = 0;
     for (const char c : typed) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return q.append(typed, 0, cut).append("...\" (").append(std::to_string(characters)).append(" characters)");
+    return q.append(utf8_prefix(typed, 57)).append("...\" (").append(std::to_string(characters)).append(" characters)");
 }
 
 // Before a new project takes its name: the user sees the project file as it

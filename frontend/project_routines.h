@@ -17,6 +17,9 @@ void project_to_shared(const ProjectParameters& p);
 std::string shared_project_name();
 void set_shared_project_name(const std::string& name);
 
+// The widget of the newest form that shows `field` (0 before any form).
+int form_field_id(FormField field);
+
 // The working directory, for messages ("." when it cannot be told).
 std::string working_folder();
 

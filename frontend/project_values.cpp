@@ -47,16 +47,18 @@ bool refuse_as_file_name(const std::string& name, ProjectNameResult& r) {
 
 }  // namespace
 
+std::string utf8_prefix(const std::string& text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes) return text;
+    std::size_t cut = max_bytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // a continuation byte
+    return text.substr(0, cut);
+}
+
 ProjectNameResult project_name_from_answer(const std::string& answer) {
     ProjectNameResult r;
     // The name ends at the answer's first blank and keeps at most 30 bytes,
     // cut before a whole character.
-    r.name = answer.substr(0, answer.find(' '));
-    if (r.name.size() > MY_FILE_LENGTH) {
-        std::size_t cut = MY_FILE_LENGTH;
-        while (cut > 0 && (static_cast<unsigned char>(r.name[cut]) & 0xC0) == 0x80) --cut;
-        r.name.resize(cut);
-    }
+    r.name = utf8_prefix(answer.substr(0, answer.find(' ')), MY_FILE_LENGTH);
     if (refuse_as_file_name(r.name, r)) { r.name.clear(); return r; }
     r.accepted = true;
     return r;

@@ -13,29 +13,6 @@ namespace vostik {
 
 namespace {
 
-// The widget of the newest form that shows `field`.
-int form_field_id(FormField field) {
-    const MYDATA::FormIds& ids = MYDATA::FORM_IDS;
-    switch (field) {
-        case FormField::XMAX: return ids.XMAX;
-        case FormField::NX: return ids.NX;
-        case FormField::YMAX: return ids.YMAX;
-        case FormField::NY: return ids.NY;
-        case FormField::ZMAX: return ids.ZMAX;
-        case FormField::NZ: return ids.NZ;
-        case FormField::THETA_1: return ids.ANGLES[0];
-        case FormField::THETA_2: return ids.ANGLES[1];
-        case FormField::THETA_3: return ids.ANGLES[2];
-        case FormField::SECOND_1: return ids.SECOND[0];
-        case FormField::SECOND_2: return ids.SECOND[1];
-        case FormField::THIRD_1: return ids.THIRD[0];
-        case FormField::THIRD_2: return ids.THIRD[1];
-        case FormField::THIRD_3: return ids.THIRD[2];
-        case FormField::ALPHA: return ids.ALPHA;
-    }
-    return 0;
-}
-
 // The value the form shows now for input parameter `name`, as the run
 // button would write it: counts as they stand, reals with 3 decimals, the
 // nugget raised to 0.001 and the TPV Hurst exponent doubled. Nothing for the

@@ -30,12 +30,35 @@ std::string NMC_ANSWER(80, ' ');
 // the two values are echoed on the console just before it is written.
 constexpr std::size_t Y_SCHEME_LINE = 27;
 
+}  // namespace
+
+int form_field_id(FormField field) {
+    const MYDATA::FormIds& ids = MYDATA::FORM_IDS;
+    switch (field) {
+        case FormField::XMAX: return ids.XMAX;
+        case FormField::NX: return ids.NX;
+        case FormField::YMAX: return ids.YMAX;
+        case FormField::NY: return ids.NY;
+        case FormField::ZMAX: return ids.ZMAX;
+        case FormField::NZ: return ids.NZ;
+        case FormField::THETA_1: return ids.ANGLES[0];
+        case FormField::THETA_2: return ids.ANGLES[1];
+        case FormField::THETA_3: return ids.ANGLES[2];
+        case FormField::SECOND_1: return ids.SECOND[0];
+        case FormField::SECOND_2: return ids.SECOND[1];
+        case FormField::THIRD_1: return ids.THIRD[0];
+        case FormField::THIRD_2: return ids.THIRD[1];
+        case FormField::THIRD_3: return ids.THIRD[2];
+        case FormField::ALPHA: return ids.ALPHA;
+    }
+    return 0;
+}
+
+namespace {
+
 FormValues read_form(std::int32_t cov_type) {
     const MYDATA::FormIds& ids = MYDATA::FORM_IDS;
     FormValues f;
-    const auto text = [&f](FormField field, int id) {
-        f.text[static_cast<std::size_t>(field)] = kit::field_text(id);
-    };
     f.XMAX = kit::gwgflt(ids.XMAX);
     f.NX = kit::gwgint(ids.NX);
     f.YMAX = kit::gwgflt(ids.YMAX);
@@ -54,21 +77,11 @@ FormValues read_form(std::int32_t cov_type) {
     f.alpha = kit::gwgflt(ids.ALPHA);
     f.box = kit::gwgbox(ids.Y_BOX);
 
-    text(FormField::XMAX, ids.XMAX);
-    text(FormField::NX, ids.NX);
-    text(FormField::YMAX, ids.YMAX);
-    text(FormField::NY, ids.NY);
-    text(FormField::ZMAX, ids.ZMAX);
-    text(FormField::NZ, ids.NZ);
-    text(FormField::THETA_1, ids.ANGLES[0]);
-    text(FormField::THETA_2, ids.ANGLES[1]);
-    text(FormField::THETA_3, ids.ANGLES[2]);
-    text(FormField::SECOND_1, ids.SECOND[0]);
-    text(FormField::SECOND_2, ids.SECOND[1]);
-    text(FormField::THIRD_1, ids.THIRD[0]);
-    text(FormField::THIRD_2, ids.THIRD[1]);
-    if (cov_type != 5) text(FormField::THIRD_3, ids.THIRD[2]);
-    text(FormField::ALPHA, ids.ALPHA);
+    for (std::size_t i = 0; i < FORM_FIELD_COUNT; ++i) {
+        const auto field = static_cast<FormField>(i);
+        if (field == FormField::THIRD_3 && cov_type == 5) continue;
+        f.text[i] = kit::field_text(form_field_id(field));
+    }
     return f;
 }
 

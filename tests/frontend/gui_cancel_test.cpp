@@ -20,40 +20,7 @@ using vostik_test::write_file;
 namespace {
 
 // A Matern project (50 x 20 x 2 cells, scale 6, shape 1.5, Sub-Gaussian).
-const char* const MATERN_PROJECT =
-    "% MESH DEFINITION (Number of elements along x, y and z directions)\r\n"
-    "%        *         *         * \r\n"
-    "        50        20         2\r\n"
-    "% CELL SIZE DEFINITION (Size of elements along x, y and z directions)\r\n"
-    "%        *         *         * \r\n"
-    "     2.000     4.000     0.500\r\n"
-    "% NUMBER OF MEASUREMENTS OF G\r\n"
-    "%        *         \r\n"
-    "         0\r\n"
-    "% DEFINITION OF THE COVARIANCE MODEL\r\n"
-    "% First, the covariance type : 1: Expo; 3: spher; 4: Gaussn; 5: Mat\xE9rn; 6: TPV (expo modes); 7: TPV (Gauss "
-    "modes).\r\n"
-    "         5\r\n"
-    "% [Covariance at distance 0], [nugget], [Mat\xE9rn parameter (if cov type = 5); 2H (if cov type = 6 or 7)]\r\n"
-    "%        *         *         * \r\n"
-    "     2.000     0.100     1.500\r\n"
-    "% Correlation lengths: [a1], [a2], [a3], [a1_lower (if cov type = 6 or 7)]\r\n"
-    "%        *         *         *        *\r\n"
-    "     6.000     6.000     6.000     5.000\r\n"
-    "% Anisotropy angles theta_1, theta_2, theta_3\r\n"
-    "%        *         *         * \r\n"
-    "    30.000     0.000     0.000\r\n"
-    "% GENERATION OPTIONS\r\n"
-    "%      NMC                seed\r\n"
-    "%        *         *         \r\n"
-    "         7                1234\r\n"
-    "% Y generation scheme (0: no; >0: yes), Alpha\r\n"
-    "%        *         *      \r\n"
-    "         1     1.750\r\n"
-    "% Ouput files (0: no file; 1: .out formatted; 2 .out unformatted; 3: .mat )\r\n"
-    "%   Mean_Y     Cov_Y     Var_Y    Y_real\r\n"
-    "%        *         *         * \r\n"
-    "         1         0         1         1\r\n";
+const std::string MATERN_PROJECT = vostik_test::matern_project("         0", "         1         0         1         1");
 
 // The form's Xmax field of the first form of a session.
 constexpr int XMAX = 22;
@@ -73,21 +40,12 @@ std::string dump_after(const std::string& log, const std::string& marker) {
 // A working folder with the Matern project site.proj, the input and the
 // realizations of an earlier run, and a generator that leaves a trace when it
 // is started.
-struct Folder {
-    fs::path dir = vostik_test::test_dir("cancel");
-    Folder() {
-        fs::create_directories(dir / "bin");
-        write_file(dir / "bin" / "vostik_engine", "#!/bin/sh\ntouch \"" + (dir / "started").string() + "\"\n");
-        fs::permissions(dir / "bin" / "vostik_engine", fs::perms::owner_all);
+struct Folder : vostik_test::ScriptedFolder {
+    Folder() : ScriptedFolder("cancel") {
+        tracing_engine();
         write_file(dir / "site.proj", MATERN_PROJECT);
         write_file(dir / "inputdata.dat", "the input of the earlier run\n");
         write_file(dir / "G_Fields.out", "the realizations of the earlier run\n");
-    }
-    ~Folder() {
-        if (!testing::Test::HasFailure()) fs::remove_all(dir);
-    }
-    ProgramRun run(const std::string& script) const {
-        return vostik_test::run_scripted(vostik_test::GUI_PROGRAM, dir, script, vostik_test::path_env(dir / "bin"));
     }
     // Nothing written, nothing started, the earlier outputs in place.
     void expect_untouched(const std::string& context) const {

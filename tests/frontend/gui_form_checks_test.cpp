@@ -68,11 +68,9 @@ std::string dumped_text(const std::string& log, int id) {
 // nothing was asked, written or started.
 void check_cases(int item, const std::vector<Case>& cases, const std::string& tail = {},
                  const std::vector<std::string>& tail_expected = {}) {
-    const fs::path dir = vostik_test::test_dir("form_checks");
-    fs::create_directories(dir / "bin");
-    // A generator that leaves a trace if it is ever started.
-    write_file(dir / "bin" / "vostik_engine", "#!/bin/sh\ntouch \"" + (dir / "started").string() + "\"\n");
-    fs::permissions(dir / "bin" / "vostik_engine", fs::perms::owner_all);
+    const vostik_test::ScriptedFolder f("form_checks");
+    const fs::path& dir = f.dir;
+    f.tracing_engine();  // a generator that leaves a trace if it is ever started
 
     std::string script = "menu Project/New project\nanswer checked\nanswer " + std::to_string(item) + "\ndump\n";
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -98,8 +96,7 @@ void check_cases(int item, const std::vector<Case>& cases, const std::string& ta
         script.replace(at, marker.size(), "type " + std::to_string(cases[i].field) + " " + shown + "\n");
     }
 
-    const ProgramRun r =
-        vostik_test::run_scripted(vostik_test::GUI_PROGRAM, dir, script, vostik_test::path_env(dir / "bin"));
+    const ProgramRun r = f.run(script);
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -116,7 +113,6 @@ void check_cases(int item, const std::vector<Case>& cases, const std::string& ta
     EXPECT_FALSE(fs::exists(dir / "checked.proj"));
     EXPECT_FALSE(fs::exists(dir / "inputdata.dat"));
     EXPECT_FALSE(fs::exists(dir / "started"));
-    if (!testing::Test::HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace
@@ -197,7 +193,8 @@ TEST(GuiFormChecks, MaternAndTpvFormsNameTheirOwnFields) {
 // The refusal of a nugget below 0 as a user sees it: the box over the form,
 // which still shows what was typed.
 TEST(GuiFormChecks, SnapshotOfTheNuggetRefusal) {
-    const fs::path dir = vostik_test::test_dir("form_checks");
+    const vostik_test::ScriptedFolder f("form_checks");
+    const fs::path& dir = f.dir;
     const ProgramRun r = vostik_test::run_scripted(
         vostik_test::GUI_PROGRAM, dir,
         "menu Project/New project\nanswer checked\nanswer 1\ntype " + std::to_string(NUGGET) +
@@ -206,5 +203,4 @@ TEST(GuiFormChecks, SnapshotOfTheNuggetRefusal) {
     EXPECT_TRUE(contains(r.log, "dialog warning \"Nugget is -0.5: the nugget is a variance")) << r.log;
     EXPECT_TRUE(fs::is_regular_file(dir / "nugget.png"));
     EXPECT_FALSE(fs::exists(dir / "checked.proj"));
-    if (!testing::Test::HasFailure()) fs::remove_all(dir);
 }

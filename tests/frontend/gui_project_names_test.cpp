@@ -20,19 +20,8 @@ using vostik_test::write_file;
 
 namespace {
 
-struct Folder {
-    fs::path dir = vostik_test::test_dir("names");
-    Folder() {
-        fs::create_directories(dir / "bin");
-        write_file(dir / "bin" / "vostik_engine", "#!/bin/sh\ntouch \"" + (dir / "started").string() + "\"\n");
-        fs::permissions(dir / "bin" / "vostik_engine", fs::perms::owner_all);
-    }
-    ~Folder() {
-        if (!testing::Test::HasFailure()) fs::remove_all(dir);
-    }
-    ProgramRun run(const std::string& script) const {
-        return vostik_test::run_scripted(vostik_test::GUI_PROGRAM, dir, script, vostik_test::path_env(dir / "bin"));
-    }
+struct Folder : vostik_test::ScriptedFolder {
+    Folder() : ScriptedFolder("names") { tracing_engine(); }
     std::vector<std::string> files() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir))

@@ -21,21 +21,18 @@ namespace {
 const fs::path& GUI = vostik_test::GUI_PROGRAM;
 const fs::path& ENGINE = vostik_test::ENGINE_PROGRAM;
 
-struct Work {
-    fs::path dir = vostik_test::test_dir("projects");
-    Work() { fs::create_directories(dir / "bin"); }
-    ~Work() {
-        if (!testing::Test::HasFailure()) fs::remove_all(dir);
-    }
+struct Work : vostik_test::ScriptedFolder {
+    Work() : ScriptedFolder("projects") {}
 
-    // A stand-in generator in dir/bin: records its working directory, its
-    // argument count and the input file it found, then ends with `status`.
+    // A stand-in generator in dir/bin (or in `where`): records its working
+    // directory, its argument count and the input file it found, then ends
+    // with `status`.
     void stub_engine(int status, const fs::path& where = {}) const {
-        const fs::path p = (where.empty() ? dir / "bin" : where) / "vostik_engine";
-        write_file(p, "#!/bin/sh\npwd >> \"" + (dir / "engine_cwd.txt").string() + "\"\necho \"$#\" >> \"" +
-                          (dir / "engine_args.txt").string() + "\"\ncp inputdata.dat \"" +
-                          (dir / "engine_input.dat").string() + "\"\nexit " + std::to_string(status) + "\n");
-        fs::permissions(p, fs::perms::owner_all);
+        vostik_test::write_stub(where.empty() ? dir / "bin" : where, "vostik_engine",
+                                "pwd >> \"" + (dir / "engine_cwd.txt").string() + "\"\necho \"$#\" >> \"" +
+                                    (dir / "engine_args.txt").string() + "\"\ncp inputdata.dat \"" +
+                                    (dir / "engine_input.dat").string() + "\"\nexit " + std::to_string(status) +
+                                    "\n");
     }
 
     // The real generator in dir/bin, and the example's measurement file,
@@ -44,12 +41,6 @@ struct Work {
         fs::create_symlink(ENGINE, dir / "bin" / "vostik_engine");
         fs::copy_file(fs::path(VOSTIK_SOURCE_DIR) / "examples" / "basic" / "logconductivity.dat",
                       dir / "logconductivity.dat");
-    }
-
-    // Runs `program` (vostik_gui) in the work dir with `script`; PATH starts
-    // with dir/bin.
-    ProgramRun run(const std::string& script, const fs::path& program = GUI) const {
-        return vostik_test::run_scripted(program, dir, script, vostik_test::path_env(dir / "bin"));
     }
 };
 
@@ -268,38 +259,7 @@ TEST(GuiProjects, ReopenedProjectKeepsItsValues) {
     // A Matern project with measurements and output options of its own, in
     // the working directory; chosen from another folder.
     const std::string proj =
-        "% MESH DEFINITION (Number of elements along x, y and z directions)\r\n"
-        "%        *         *         * \r\n"
-        "        50        20         2\r\n"
-        "% CELL SIZE DEFINITION (Size of elements along x, y and z directions)\r\n"
-        "%        *         *         * \r\n"
-        "     2.000     4.000     0.500\r\n"
-        "% NUMBER OF MEASUREMENTS OF G\r\n"
-        "%        *         \r\n"
-        "         3\r\n"
-        "% DEFINITION OF THE COVARIANCE MODEL\r\n"
-        "% First, the covariance type : 1: Expo; 3: spher; 4: Gaussn; 5: Mat\xE9rn; 6: TPV (expo modes); 7: TPV (Gauss modes).\r\n"
-        "         5\r\n"
-        "% [Covariance at distance 0], [nugget], [Mat\xE9rn parameter (if cov type = 5); 2H (if cov type = 6 or 7)]\r\n"
-        "%        *         *         * \r\n"
-        "     2.000     0.100     1.500\r\n"
-        "% Correlation lengths: [a1], [a2], [a3], [a1_lower (if cov type = 6 or 7)]\r\n"
-        "%        *         *         *        *\r\n"
-        "     6.000     6.000     6.000     5.000\r\n"
-        "% Anisotropy angles theta_1, theta_2, theta_3\r\n"
-        "%        *         *         * \r\n"
-        "    30.000     0.000     0.000\r\n"
-        "% GENERATION OPTIONS\r\n"
-        "%      NMC                seed\r\n"
-        "%        *         *         \r\n"
-        "         7                1234\r\n"
-        "% Y generation scheme (0: no; >0: yes), Alpha\r\n"
-        "%        *         *      \r\n"
-        "         1     1.750\r\n"
-        "% Ouput files (0: no file; 1: .out formatted; 2 .out unformatted; 3: .mat )\r\n"
-        "%   Mean_Y     Cov_Y     Var_Y    Y_real\r\n"
-        "%        *         *         * \r\n"
-        "         0         2         1         3\r\n";
+        vostik_test::matern_project("         3", "         0         2         1         3");
     write_file(w.dir / "site.proj", proj);
     const ProgramRun r = w.run(
         "menu Project/Existing project\nanswer /somewhere/else/site.proj\ndump\n"

@@ -21,7 +21,6 @@ using vostik_test::write_file;
 
 namespace {
 
-const fs::path& GUI = vostik_test::GUI_PROGRAM;
 const fs::path& ENGINE = vostik_test::ENGINE_PROGRAM;
 const fs::path SNAPSHOTS = fs::path(VOSTIK_BINARY_DIR) / "tests" / "frontend" / "gui_runs_snapshots";
 
@@ -29,26 +28,15 @@ const fs::path SNAPSHOTS = fs::path(VOSTIK_BINARY_DIR) / "tests" / "frontend" / 
 // correlation lengths 44 to 46.
 constexpr int NX = 23, NY = 25, SILL = 39, A1 = 44, A2 = 45;
 
-struct Session {
-    fs::path dir = vostik_test::test_dir("runs");
-
+struct Session : vostik_test::ScriptedFolder {
     // bin/vostik_engine starts the real generator, after `before` and
     // followed by `after` (shell lines, run in the working directory; the
     // number of the call is in $n).
-    explicit Session(const std::string& before = "", const std::string& after = "") {
-        fs::create_directories(dir / "bin");
-        write_file(dir / "bin" / "vostik_engine",
-                   "#!/bin/sh\nn=$(($(cat calls 2>/dev/null || echo 0) + 1))\necho $n > calls\n" + before + "\n\"" +
-                       ENGINE.string() + "\"\nstatus=$?\n" + after + "\nexit $status\n");
-        fs::permissions(dir / "bin" / "vostik_engine", fs::perms::owner_all);
+    explicit Session(const std::string& before = "", const std::string& after = "") : ScriptedFolder("runs") {
+        stub("vostik_engine", "n=$(($(cat calls 2>/dev/null || echo 0) + 1))\necho $n > calls\n" + before + "\n\"" +
+                                  ENGINE.string() + "\"\nstatus=$?\n" + after + "\nexit $status\n");
         fs::copy_file(fs::path(VOSTIK_SOURCE_DIR) / "examples" / "basic" / "logconductivity.dat",
                       dir / "logconductivity.dat");
-    }
-    ~Session() {
-        if (!testing::Test::HasFailure()) fs::remove_all(dir);
-    }
-    ProgramRun run(const std::string& script) const {
-        return vostik_test::run_scripted(GUI, dir, script, vostik_test::path_env(dir / "bin"));
     }
     // Keeps `file` of the session in the build tree for a look.
     void keep(const std::string& file, const std::string& as) const {

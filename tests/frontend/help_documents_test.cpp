@@ -47,32 +47,22 @@ void expect_document(const fs::path& dir, const fs::path& pdf) {
         EXPECT_TRUE(contains(text, word)) << word << " missing in:\n" << text;
 }
 
-// A stand-in for the desktop's opener that records the files it was given.
-fs::path stub_opener(const fs::path& dir) {
-    const fs::path bin = dir / "bin";
-    fs::create_directories(bin);
-    write_file(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + (dir / "opener.txt").string() + "\"\n");
-    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-    return bin;
-}
-
 }  // namespace
 
 TEST(HelpDocuments, TheExampleFolderHoldsBothDocumentsForTheHelpMenu) {
-    const fs::path dir = vostik_test::test_dir("help");
+    const vostik_test::ScriptedFolder f("help");
+    const fs::path& dir = f.dir;
     // As scripts/demo.sh makes the working folder: every file of the example.
     for (const auto& entry : fs::directory_iterator(EXAMPLE)) fs::copy_file(entry.path(), dir / entry.path().filename());
-    const fs::path bin = stub_opener(dir);
-    const ProgramRun r = vostik_test::run_scripted(vostik_test::GUI_PROGRAM, dir,
-                                                    "menu Help/Input\nmenu Help/covariance\nclose\n",
-                                                    {{"PATH", bin.string() + ":/usr/bin:/bin"}});
+    // A stand-in for the desktop's opener that records the files it was given.
+    f.stub("xdg-open", "printf '%s\\n' \"$@\" >> \"" + (dir / "opener.txt").string() + "\"\n");
+    const ProgramRun r = f.run("menu Help/Input\nmenu Help/covariance\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
     EXPECT_FALSE(contains(r.log, "dialog")) << r.log;  // neither is missing
     const fs::path cwd = fs::canonical(dir);
     EXPECT_EQ(read_file(dir / "opener.txt"),
               (cwd / "Help_Input.txt").string() + "\n" + (cwd / "Variograms.pdf").string() + "\n");
     expect_document(dir, dir / "Variograms.pdf");
-    if (!testing::Test::HasFailure()) fs::remove_all(dir);
 }
 
 TEST(HelpDocuments, VariogramsPdfIsRebuiltByItsProgramWithTheShippedText) {

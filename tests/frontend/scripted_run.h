@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/example_input.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_dir.h"
 
@@ -57,6 +58,56 @@ inline ProgramRun run_scripted(const std::filesystem::path& program, const std::
 // system's folders only.
 inline std::map<std::string, std::string> path_env(const std::filesystem::path& bin) {
     return {{"PATH", bin.string() + ":/usr/bin:/bin"}};
+}
+
+// bin/NAME in `bin`: a shell script of `body` that its owner may run.
+inline void write_stub(const std::filesystem::path& bin, const std::string& name, const std::string& body) {
+    write_file(bin / name, "#!/bin/sh\n" + body);
+    std::filesystem::permissions(bin / name, std::filesystem::perms::owner_all);
+}
+
+// The working folder of one scripted test: test_dir(`area`) with a folder
+// bin, the first place on the program's PATH for stand-ins of the programs
+// it starts (the generator, the desktop's opener). Removed after a test that
+// passed; kept for a look after one that failed.
+struct ScriptedFolder {
+    std::filesystem::path dir;
+    explicit ScriptedFolder(const std::string& area) : dir(test_dir(area)) {
+        std::filesystem::create_directories(dir / "bin");
+    }
+    ~ScriptedFolder() {
+        if (!testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+    }
+    ScriptedFolder(const ScriptedFolder&) = delete;
+    ScriptedFolder& operator=(const ScriptedFolder&) = delete;
+
+    // bin/NAME: a shell script of `body`.
+    void stub(const std::string& name, const std::string& body) const { write_stub(dir / "bin", name, body); }
+    // bin/vostik_engine: a generator that does nothing but leave the file
+    // "started" behind, the trace of a run that should not have started.
+    void tracing_engine() const { stub("vostik_engine", "touch \"" + (dir / "started").string() + "\"\n"); }
+
+    // Runs `program` in the folder with `script`; PATH starts with bin.
+    ProgramRun run(const std::string& script, const std::filesystem::path& program = GUI_PROGRAM) const {
+        return run_scripted(program, dir, script, path_env(dir / "bin"));
+    }
+};
+
+// A Matern project file as the scripted tests open it: 50 x 20 x 2 cells of
+// 2 x 4 x 0.5, sill 2, nugget 0.1, shape 1.5, scale 6, azimuth 30, 7
+// realizations from the seed 1234, Sub-Gaussian with alpha 1.75; with the
+// data lines of the number of measurements and of the output files given.
+inline std::string matern_project(const std::string& measurements, const std::string& outputs) {
+    return example_input_with({{1, "        50        20         2"},
+                               {2, "     2.000     4.000     0.500"},
+                               {3, measurements},
+                               {4, "         5"},
+                               {5, "     2.000     0.100     1.500"},
+                               {6, "     6.000     6.000     6.000     5.000"},
+                               {7, "    30.000     0.000     0.000"},
+                               {8, "         7                1234"},
+                               {9, "         1     1.750"},
+                               {10, outputs}});
 }
 
 // Runs the outside check tests/frontend/outside/<script> with Debian's
