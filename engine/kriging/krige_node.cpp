@@ -283,6 +283,14 @@ KrigingSums loaded_kriging_sums(std::int32_t n, float c0, const KRIGING_WORKSPAC
     return s;
 }
 
+// Whether a solve's mean and variance are taken: sound, and such that a
+// negligible nugget on the neighbours would not change them.
+bool solve_is_taken(std::int32_t n, float c0, const KrigingSums& s, const KRIGING_WORKSPACE& ws) {
+    return kriging_result_is_sound(n, c0, s.mean, s.variance, s.explained_magnitude, s.weights_finite,
+                                   ws.measured_magnitude) &&
+           !load_matters(c0, NEGLIGIBLE_NUGGET, s.weight_square_sum, s.variance);
+}
+
 }  // namespace
 
 KrigingOutcome KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t /*iz*/, float x,
@@ -295,9 +303,7 @@ KrigingOutcome KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t
     fill_kriging_system(x, y, z, tables, search, model, ws);
     if (solve_kriging_system(n, ws) == 0) {
         const KrigingSums s = kriging_sums(n, c0, ws);
-        if (kriging_result_is_sound(n, c0, s.mean, s.variance, s.explained_magnitude, s.weights_finite,
-                                    ws.measured_magnitude) &&
-            !load_matters(c0, NEGLIGIBLE_NUGGET, s.weight_square_sum, s.variance)) {
+        if (solve_is_taken(n, c0, s, ws)) {
             mean = s.mean;
             standard_deviation = std::sqrt(std::max(s.variance, 0.0f));
             return KrigingOutcome::SOLVED;
@@ -313,9 +319,7 @@ KrigingOutcome KRIGE_NODE(std::int32_t /*ix*/, std::int32_t /*iy*/, std::int32_t
         load_kriging_system(n, static_cast<double>(c0), KRIGING_LOAD, ws);
         if (solve_kriging_system(n, ws) == 0) {
             const KrigingSums s = loaded_kriging_sums(n, c0, ws);
-            if (kriging_result_is_sound(n, c0, s.mean, s.variance, s.explained_magnitude,
-                                        s.weights_finite, ws.measured_magnitude) &&
-                !load_matters(c0, NEGLIGIBLE_NUGGET, s.weight_square_sum, s.variance)) {
+            if (solve_is_taken(n, c0, s, ws)) {
                 mean = s.mean;
                 standard_deviation = std::sqrt(std::max(s.variance, 0.0f));
                 return KrigingOutcome::LOADED;
