@@ -82,6 +82,15 @@ std::optional<VariogramRun> variogram_or_warning(std::int32_t r, const std::stri
     return std::nullopt;
 }
 
+void plotted_points(const ExperimentalVariogramResult& e, std::vector<float>& DIST, std::vector<float>& V) {
+    DIST.resize(e.V_LAG.size());
+    V.resize(e.V_EXP.size());
+    for (std::size_t k = 0; k < e.V_LAG.size(); ++k) {
+        DIST[k] = fileio::narrow_to_float(e.V_LAG[k]);
+        V[k] = fileio::narrow_to_float(e.V_EXP[k]);
+    }
+}
+
 void MAP_PLOT() { first_realization(MYDATA::MAP_MODE, MYDATA::VARIO_MODE, MYDATA::MAP_COUNTER, PLOT2D); }
 
 void PLOT_COVARIANCE() {
@@ -134,12 +143,7 @@ void COVARIANCE() {
 
     const ExperimentalVariogramResult& e = run.experimental;
     MYDATA::NB_LAG = e.classes.NB_LAG;
-    MYDATA::DIST.assign(e.V_LAG.size(), 0.0f);
-    MYDATA::V.assign(e.V_EXP.size(), 0.0f);
-    for (std::size_t k = 0; k < e.V_LAG.size(); ++k) {
-        MYDATA::DIST[k] = fileio::narrow_to_float(e.V_LAG[k]);
-        MYDATA::V[k] = fileio::narrow_to_float(e.V_EXP[k]);
-    }
+    plotted_points(e, MYDATA::DIST, MYDATA::V);
     MYDATA::NB_THEO = static_cast<std::int32_t>(run.D_TH.size());
     MYDATA::D_TH = run.D_TH;
     MYDATA::V_TH = run.V_TH;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frontend/run_variogram.h"
 
@@ -44,6 +45,10 @@ VariogramModel shared_variogram_model();
 // already says "No variogram computed." and is not followed by it.
 std::optional<VariogramRun> variogram_or_warning(std::int32_t r, const std::string& not_done,
                                                  const std::function<VariogramRun()>& compute);
+
+// The experimental variogram's points as the plots take them: the mean pair
+// distance and the semivariance of every lag class, in single precision.
+void plotted_points(const ExperimentalVariogramResult& e, std::vector<float>& DIST, std::vector<float>& V);
 
 // Title line 3 of the screen plots and of the printed variogram, by model and
 // Y scheme ("Exponential variogram", "Sub-G Expo. variogram", ...); empty

@@ -10,7 +10,6 @@
 #include <string>
 #include <utility>
 
-#include "fileio/float_mode.h"
 #include "frontend/generator_outcome.h"
 #include "frontend/kit/plot.h"
 #include "frontend/kit/widgets.h"
@@ -55,10 +54,7 @@ std::optional<PrintedVariogram> variogram_from_disk(std::int32_t r) {
     p.V_TH = run.V_TH;
     p.NB_THEO = static_cast<std::int32_t>(run.D_TH.size());
     p.NB_LAG = run.experimental.classes.NB_LAG;
-    for (std::size_t k = 0; k < run.experimental.V_LAG.size(); ++k) {
-        p.DIST.push_back(fileio::narrow_to_float(run.experimental.V_LAG[k]));
-        p.V.push_back(fileio::narrow_to_float(run.experimental.V_EXP[k]));
-    }
+    plotted_points(run.experimental, p.DIST, p.V);
     return p;
 }
 
