@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -106,6 +107,14 @@ void RAISE(int number, int unit, std::string_view file, std::string detail) {
 }
 
 void RAISE(int number) { throw RunTimeError(number, 0, std::string(), std::string()); }
+
+std::string SYSTEM_REASON(std::string_view file, int system_error) {
+    return std::string(file) + ": " + std::strerror(system_error);
+}
+
+void RAISE_WITH_REASON(int number, int unit, std::string_view file, int system_error) {
+    RAISE(number, unit, file, SYSTEM_REASON(file, system_error));
+}
 
 void WRITE_STANDARD_ERROR(std::string_view text) {
     // Console lines written so far come first.

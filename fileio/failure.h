@@ -96,6 +96,13 @@ private:
 // Raises an error without unit and file (41 and 179).
 [[noreturn]] void RAISE(int number);
 
+// The system's reason for a failure on a file, as the detail line gives it:
+// "G_Fields.out: No space left on device" for ENOSPC.
+std::string SYSTEM_REASON(std::string_view file, int system_error);
+// Raises error `number` on `unit` and `file` with the system's reason for
+// `system_error` (an errno value) as the detail line.
+[[noreturn]] void RAISE_WITH_REASON(int number, int unit, std::string_view file, int system_error);
+
 // A stop of the program on its own: `message` (may be empty) goes to
 // standard error (to standard output when `to_console` is set), then every
 // file is flushed and closed and the program ends with `status`.

@@ -32,7 +32,7 @@ std::map<int, Entry>& table() {
 constexpr int REPLACE_ATTEMPTS = 8;
 
 [[noreturn]] void raise_open_error(int error, int unit, const std::string& name, FileStatus status) {
-    const std::string reason = name + ": " + std::strerror(error);
+    const std::string reason = SYSTEM_REASON(name, error);
     switch (error) {
         case ENOENT:
             if (status == FileStatus::OLD) {

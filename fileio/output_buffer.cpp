@@ -117,7 +117,7 @@ void OutputBuffer::write_out(const char* data, std::size_t n) {
         if (k < 0) {
             if (errno == EINTR) continue;
             if (drop_write_errors_) return;
-            RAISE(WRITE_ERROR, unit_, name_);
+            RAISE_WITH_REASON(WRITE_ERROR, unit_, name_, errno);
         }
         data += k;
         n -= static_cast<std::size_t>(k);

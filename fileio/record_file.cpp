@@ -59,7 +59,7 @@ void RecordFile::WRITE_RECORD(std::initializer_list<std::span<const std::byte>> 
         // Not a regular file (a device, a pipe): nothing to cut.
         if ((::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) < 0) && errno != EINVAL &&
             errno != ESPIPE)
-            RAISE(WRITE_ERROR, unit_, name_);
+            RAISE_WITH_REASON(WRITE_ERROR, unit_, name_, errno);
     }
     std::uint64_t total = 0;
     for (const auto& p : parts) total += p.size();
@@ -151,7 +151,7 @@ void RecordFile::close() {
     if (fd_ >= 0) {
         const int fd = fd_;
         fd_ = -1;
-        if (::close(fd) != 0 && errno != EINTR) RAISE(WRITE_ERROR, unit_, name_);
+        if (::close(fd) != 0 && errno != EINTR) RAISE_WITH_REASON(WRITE_ERROR, unit_, name_, errno);
     }
 }
 

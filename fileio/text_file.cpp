@@ -55,7 +55,7 @@ void TextFile::truncate_now() {
     // after the last record written.
     if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) < 0) {
         // Not a regular file (a terminal, a pipe): nothing to cut.
-        if (errno != EINVAL && errno != ESPIPE) RAISE(WRITE_ERROR, unit_, name_);
+        if (errno != EINVAL && errno != ESPIPE) RAISE_WITH_REASON(WRITE_ERROR, unit_, name_, errno);
     }
 }
 
@@ -95,7 +95,7 @@ void TextFile::close() {
     if (owns_fd_ && fd_ >= 0) {
         const int fd = fd_;
         fd_ = -1;
-        if (::close(fd) != 0 && errno != EINTR) RAISE(WRITE_ERROR, unit_, name_);
+        if (::close(fd) != 0 && errno != EINTR) RAISE_WITH_REASON(WRITE_ERROR, unit_, name_, errno);
     }
 }
 

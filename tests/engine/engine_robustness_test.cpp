@@ -556,10 +556,18 @@ TEST_F(EngineRobustness, FullDiskIsToldInTheRunLog) {
                                               VOSTIK_ENGINE_EXE};
     if (vostik_test::run_with_arguments(command, folder) != 0 || !exists("status.txt"))
         GTEST_SKIP() << "no file system of the test's own here";
-    EXPECT_EQ(read_file(dir.file("status.txt")), "38\n") << read_file(dir.file("err.txt"));
-    EXPECT_NE(read_file(dir.file("err.txt")).find("forrtl: severe (38): error during write, unit "),
-              std::string::npos);
+    const std::string err = read_file(dir.file("err.txt"));
+    EXPECT_EQ(read_file(dir.file("status.txt")), "38\n") << err;
+    // The run-time's line as it stands, then the system's reason on a line of its own.
+    const std::size_t at = err.find("forrtl: severe (38): error during write, unit ");
+    ASSERT_NE(at, std::string::npos) << err;
+    const std::size_t file = err.find(", file ", at) + 7, end = err.find('\n', at);
+    const std::string name = err.substr(file, end - file);
+    const std::string reason = name + ": No space left on device\n";
+    EXPECT_EQ(err.substr(end + 1, reason.size()), reason) << err;
     expect_log_tells("full disk", "forrtl: severe (38): error during write, unit ");
+    EXPECT_NE(read_file(dir.file("Debug.info")).find("\r\n     " + name + ": No space left on device\r\n"),
+              std::string::npos);
     expect_keep_txt("full disk");
 }
 

@@ -171,6 +171,8 @@ TEST_F(TextFileTest, RefusedWriteIsErrorThirtyEight) {
         FAIL() << "the refused write went unnoticed";
     } catch (const RunTimeError& e) {
         EXPECT_EQ(std::string(e.what()), "forrtl: severe (38): error during write, unit 10, file /dev/full");
+        // The system's reason on a line of its own.
+        EXPECT_EQ(e.detail(), "/dev/full: No space left on device");
     }
     EXPECT_FALSE(IS_OPEN(10));
     RecordFile& r = OPEN_RECORD_FILE(11, "/dev/full");
@@ -180,6 +182,7 @@ TEST_F(TextFileTest, RefusedWriteIsErrorThirtyEight) {
         FAIL();
     } catch (const RunTimeError& e) {
         EXPECT_EQ(e.number(), 38);
+        EXPECT_EQ(e.detail(), "/dev/full: No space left on device");
     }
 }
 
