@@ -22,6 +22,7 @@
 #include "engine/validate_input.h"
 #include "fileio/failure.h"
 #include "fileio/float_mode.h"
+#include "fileio/interrupt.h"
 #include "fileio/open_file_table.h"
 #include "fileio/routine_trace.h"
 #include "fileio/text_file.h"
@@ -178,6 +179,9 @@ double WRITE_RUN_END(const EngineEnvironment& env, double cpu_start) {
     const std::string date_text = env.date_text();
     const double cpu_now = env.cpu_seconds();
     const double minutes = (cpu_now - cpu_start) / 60.0;
+    // Once "Normal Termination" may be written, no signal ends the run: the
+    // log and the exit status say the same.
+    fileio::BEGIN_NORMAL_END();
     WRITE_RUN_LOG_END(fileio::TEXT_UNIT(DEBUG_UNIT), fileio::CONSOLE(), minutes, date_text);
     return minutes;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "fileio/interrupt.h"
 #include "fileio/open_file_table.h"
 #include "fileio/routine_trace.h"
 
@@ -178,6 +179,10 @@ void WRITE_RUN_LOG_START(TextFile& f, const InputParameters& p, std::string_view
 
 void OPEN_RUN_LOG(const InputParameters& p, std::string_view date_text) {
     fileio::RoutineScope scope("OPEN_RUN_LOG", __FILE__);
+    // From the removal of the previous log until the start of this one is on
+    // the disk and the log is known as the run log, a signal waits: the run
+    // it ends then leaves its start and the reason, never an empty file.
+    const fileio::HeldSignals held;
     // A new file: a link of the name is removed, never written through.
     TextFile& log = fileio::OPEN_TEXT_FILE(DEBUG_UNIT, RUN_LOG_NAME, fileio::FileStatus::REPLACE);
     log.mark_run_log();

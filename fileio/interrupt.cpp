@@ -58,8 +58,10 @@ void write_all(const char* text) {
     }
 }
 
-// Set by the first signal to reach the handler, in whichever thread.
-std::atomic<int> handling{0};
+// Who ends the program: nobody yet, the first signal to reach the handler
+// (in whichever thread), or the program itself, by its normal end.
+enum Ending : int { RUNNING = 0, BY_SIGNAL = 1, NORMAL = 2 };
+std::atomic<int> handling{RUNNING};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 // Appends text at *at without passing end (async-signal-safe).
@@ -70,8 +72,10 @@ void append(char*& at, const char* end, const char* text) {
 
 extern "C" void on_interrupt(int sig) {
     // Only the first signal reports; a signal that arrives meanwhile, in this
-    // or another thread, waits for the process to end.
-    if (handling.exchange(1) != 0) {
+    // or another thread, or once the program has begun its normal end,
+    // waits for the process to end.
+    int running = RUNNING;
+    if (!handling.compare_exchange_strong(running, BY_SIGNAL)) {
         for (;;) ::pause();
     }
     const char* event = sig > 0 && sig < NSIG ? event_names[sig] : "signal";
@@ -88,28 +92,56 @@ extern "C" void on_interrupt(int sig) {
     ::_exit(128 + sig);
 }
 
+// The signals the handler reports.
+std::vector<int> handled_signals() {
+    std::vector<int> handled;
+    for (const HandledSignal& h : HANDLED_SIGNALS) handled.push_back(h.number);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handled.push_back(sig);
+    return handled;
+}
+
+sigset_t handled_signal_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : handled_signals()) sigaddset(&set, sig);
+    return set;
+}
+
 }  // namespace
 
-
 void INSTALL_INTERRUPT_HANDLER() {
-    std::vector<int> handled;
-    for (const HandledSignal& h : HANDLED_SIGNALS) {
+    for (const HandledSignal& h : HANDLED_SIGNALS)
         std::snprintf(event_names[h.number], sizeof event_names[h.number], "%s", h.event);
-        handled.push_back(h.number);
-    }
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
         std::snprintf(event_names[sig], sizeof event_names[sig], "SIGRTMIN+%d", sig - SIGRTMIN);
-        handled.push_back(sig);
-    }
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = on_interrupt;
-    sigemptyset(&sa.sa_mask);
     // Further signals wait until the handler has ended the process. A
     // write beyond the file-size limit made while the handler flushes fails
     // with EFBIG instead of killing the process half-way.
-    for (int sig : handled) sigaddset(&sa.sa_mask, sig);
-    for (int sig : handled) sigaction(sig, &sa, nullptr);
+    sa.sa_mask = handled_signal_set();
+    for (int sig : handled_signals()) sigaction(sig, &sa, nullptr);
+    handling.store(RUNNING);
+    pthread_sigmask(SIG_UNBLOCK, &sa.sa_mask, nullptr);
+}
+
+HeldSignals::HeldSignals() {
+    const sigset_t set = handled_signal_set();
+    pthread_sigmask(SIG_BLOCK, &set, &saved_);
+}
+
+HeldSignals::~HeldSignals() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+
+void BEGIN_NORMAL_END() {
+    const sigset_t set = handled_signal_set();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    // A handler that came first, in another thread, ends the program; the
+    // signals it waits for are held here, so this thread waits for the end.
+    int running = RUNNING;
+    if (!handling.compare_exchange_strong(running, NORMAL) && running == BY_SIGNAL) {
+        for (;;) ::pause();
+    }
 }
 
 }  // namespace vostik::fileio

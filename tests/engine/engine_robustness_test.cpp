@@ -6,7 +6,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -376,6 +378,61 @@ TEST_F(EngineRobustness, SignalsEndTheRunAndTheLogSaysSo) {
         expect_keep_txt(c.what);
         if (c.signals.empty()) {
             EXPECT_EQ(fs::file_size(dir.path() / "G_Fields.out"), 8000u);
+        }
+    }
+}
+
+// A signal sent the moment the run log is created in the folder, or the
+// moment it is closed at the end of the run: the log and the exit status
+// agree. One at the creation ends the run with the start of the new log and
+// the reason in it (never an empty file in place of the previous log); one
+// at the close comes after "Normal Termination" is written and ends
+// nothing: status 0. Each is repeated, as the signal falls at a slightly
+// other point each time.
+TEST_F(EngineRobustness, SignalsAsTheRunLogStartsOrEndsLeaveLogAndStatusAgreeing) {
+    struct Case {
+        const char* what;
+        std::uint32_t event;  // inotify event on Debug.info
+        int status;
+    };
+    const Case cases[] = {
+        {"SIGTERM as Debug.info is created", IN_CREATE, 128 + SIGTERM},
+        {"SIGTERM as Debug.info is closed", IN_CLOSE_WRITE, 0},
+    };
+    const std::string folder = dir.path().string();
+    for (const Case& c : cases) {
+        for (int repeat = 0; repeat < 10; ++repeat) {
+            SCOPED_TRACE(std::string(c.what) + ", run " + std::to_string(repeat + 1));
+            write_file(dir.file("Debug.info"), "old log\r\n");
+            const int watch = ::inotify_init1(IN_CLOEXEC);
+            ASSERT_GE(watch, 0);
+            ASSERT_GE(::inotify_add_watch(watch, folder.c_str(), c.event), 0);
+            const pid_t pid = vostik_test::start_program(VOSTIK_ENGINE_EXE, folder, [] { ::alarm(60); });
+            bool sent = false;
+            alignas(inotify_event) char events[4096];
+            pollfd waiting{watch, POLLIN, 0};
+            while (!sent && ::poll(&waiting, 1, 30000) == 1) {
+                const ssize_t n = ::read(watch, events, sizeof events);
+                for (ssize_t at = 0; at < n && !sent;) {
+                    const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+                    if (e->len > 0 && std::string(e->name) == "Debug.info") sent = ::kill(pid, SIGTERM) == 0;
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+                }
+            }
+            ::close(watch);
+            const auto r = vostik_test::finish_program(pid, folder);
+            ASSERT_TRUE(sent);
+            EXPECT_EQ(r.status, c.status) << r.err;
+            if (c.status == 0) {
+                EXPECT_EQ(r.err, "");
+                const std::string log = read_file(dir.file("Debug.info"));
+                EXPECT_NE(log.find("Normal Termination of the simulation"), std::string::npos) << log;
+                EXPECT_EQ(log.find("Abnormal"), std::string::npos) << log;
+                EXPECT_EQ(fs::file_size(dir.path() / "G_Fields.out"), 52u * (10 * 10 * 2 + 2));
+            } else {
+                expect_log_tells(c.what, "forrtl: error (200): program aborting due to termination-request event\r\n");
+            }
+            expect_keep_txt(c.what);
         }
     }
 }

@@ -2,9 +2,13 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <new>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -168,6 +172,59 @@ TEST(InterruptDeathTest, EverySignalThatEndsTheProgramIsReported) {
         SCOPED_TRACE(name);
         expect_signal_flushes(sig, 128 + sig, ("program aborting due to " + name + " event").c_str());
     }
+}
+
+// A signal that arrives while the run log is created and its start written
+// waits until the start is in the file, then ends the program as any other:
+// the log holds its start and the reason.
+TEST(InterruptDeathTest, SignalHeldWhileTheRunLogStartsIsReportedAfterTheStart) {
+    vostik_test::TempDir dir;
+    const std::string name = dir.file("Debug.info");
+    vostik_test::write_file(name, "previous log\r\n");
+    EXPECT_EXIT(
+        {
+            INSTALL_INTERRUPT_HANDLER();
+            TextFile* log = nullptr;
+            {
+                const HeldSignals held;
+                log = &OPEN_TEXT_FILE(2, name, FileStatus::REPLACE);
+                ::raise(SIGTERM);
+                log->mark_run_log();
+                WRITE_TEXT(*log).LITERAL("     Starting time");
+                log->flush();
+            }
+            WRITE_TEXT(*log).LITERAL("     not reached");
+        },
+        testing::ExitedWithCode(143), "program aborting due to termination-request event");
+    EXPECT_EQ(vostik_test::read_file(name),
+              "     Starting time\r\n\r\n     Abnormal termination of the simulation\r\n"
+              "     forrtl: error (200): program aborting due to termination-request event\r\n");
+}
+
+// Once the normal end has begun, no signal ends the program, whichever
+// thread it reaches: the end lines are written and the status is 0.
+TEST(InterruptDeathTest, NoSignalEndsTheProgramOnceItsNormalEndHasBegun) {
+    vostik_test::TempDir dir;
+    const std::string name = dir.file("Debug.info");
+    EXPECT_EXIT(
+        {
+            INSTALL_INTERRUPT_HANDLER();
+            TextFile& log = OPEN_TEXT_FILE(2, name, FileStatus::REPLACE);
+            log.mark_run_log();
+            // A thread that takes the signals this one holds back.
+            std::thread([] {
+                for (;;) ::pause();
+            }).detach();
+            BEGIN_NORMAL_END();
+            ::raise(SIGTERM);         // this thread
+            ::kill(::getpid(), SIGINT);  // the process: the other thread takes it
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            WRITE_TEXT(log).LITERAL("     Normal Termination of the simulation");
+            CLOSE_ALL_FILES(true);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(vostik_test::read_file(name), "     Normal Termination of the simulation\r\n");
 }
 
 // What a message quotes from an input cannot drive the terminal.
