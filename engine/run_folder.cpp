@@ -13,15 +13,13 @@
 
 namespace vostik {
 
-namespace {
-
-std::string folder_text() {
+std::string folder_text(const std::filesystem::path& directory) {
     std::error_code ec;
-    const std::filesystem::path here = std::filesystem::current_path(ec);
-    return ec ? std::string("the working folder") : "the working folder " + here.string();
+    const std::filesystem::path here = std::filesystem::absolute(directory, ec).lexically_normal();
+    std::string text = here.string();
+    if (text.size() > 1 && text.back() == '/') text.pop_back();
+    return ec ? std::string("the working folder") : "the working folder " + text;
 }
-
-}  // namespace
 
 RunFolderLock& RunFolderLock::operator=(RunFolderLock&& other) noexcept {
     if (this != &other) {

@@ -1,10 +1,14 @@
 #pragma once
 // The working folder of a run: one run at a time, and only a folder the run
 // can write its files into.
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace vostik {
+
+// "the working folder /home/ana/site": the folder as messages name it.
+std::string folder_text(const std::filesystem::path& directory = ".");
 
 // An advisory lock on the working folder, held until the object is
 // destroyed or the process ends (the kernel releases it then, also after a

@@ -7,6 +7,7 @@
 
 #include <pthread.h>
 
+#include "engine/delete_old_outputs.h"
 #include "engine/generate_fields.h"
 #include "engine/outputs/realization_files.h"
 #include "engine/run_folder.h"
@@ -233,7 +234,9 @@ int check_run_resources(const InputParameters& p,
                         const std::function<std::int64_t()>& memory_available, int wanted) {
     fileio::RoutineScope scope("CHECK_RUN_RESOURCES", __FILE__);
     check_output_names(p);
-    check_folder_writable(run_output_names(p));
+    const std::vector<std::string> outputs = run_output_names(p);
+    check_folder_writable(outputs);
+    check_old_outputs_removable(outputs);
     return plan_run_threads(run_memory_needs(p), wanted, memory_available ? memory_available() : -1);
 }
 

@@ -5,7 +5,8 @@
 // will write.
 //
 // A run that the memory cannot hold even on one thread, whose output name
-// is taken by a directory, or whose folder takes no new files, is refused
+// is taken by a directory, whose folder takes no new files, or one of whose
+// old outputs it may not remove, is refused
 // here, before the previous run's outputs are removed and before any
 // simulation time is spent, with a line that says what does not fit and how
 // much it needs. Where the memory holds the run on fewer threads than the
@@ -72,7 +73,7 @@ std::vector<std::string> run_output_names(const InputParameters& p);
 void check_output_names(const InputParameters& p, const std::filesystem::path& directory = ".");
 
 // The checks of the run's resources, in this order: output names, a folder
-// that takes new files, memory. `memory_available` may be empty (no memory
+// that takes new files, old outputs the run may remove, memory. `memory_available` may be empty (no memory
 // test, only the 64-bit count). Returns the number of threads the run takes
 // (at most `wanted`).
 int check_run_resources(const InputParameters& p,

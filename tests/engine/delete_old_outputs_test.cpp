@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/delete_old_outputs.h"
+#include "fileio/failure.h"
 #include "tests/support/test_dir.h"
 
 using vostik::DELETE_OLD_OUTPUTS;
@@ -39,4 +40,20 @@ TEST(DeleteOldOutputs, OutAndMatFilesAndLinksOnly) {
     EXPECT_EQ(read_file(dir.file("inputdata.dat")), "x");
     EXPECT_EQ(read_file(elsewhere.file("victim.txt")), "keep");
     EXPECT_FALSE(std::filesystem::exists(elsewhere.path() / "new.txt"));
+}
+
+// A folder that cannot be listed stops the run, as a file that cannot be
+// removed does: no run goes on beside the previous run's outputs.
+TEST(DeleteOldOutputs, FolderThatCannotBeListedStopsTheRun) {
+    TempDir dir;
+    try {
+        DELETE_OLD_OUTPUTS(dir.path() / "gone");
+        FAIL() << "the run went on";
+    } catch (const vostik::fileio::ProgramStop& stop) {
+        EXPECT_EQ(stop.status(), 30);
+        EXPECT_EQ(stop.message(), "The run cannot list the working folder " + (dir.path() / "gone").string() +
+                                      " to remove the previous run's outputs: No such file or directory.\n"
+                                      "The run stopped before writing any output; the previous run's outputs "
+                                      "are kept.");
+    }
 }

@@ -6,15 +6,18 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <linux/fs.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <iostream>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -93,6 +96,51 @@ protected:
 
     TempDir dir;
 };
+
+// Starts the engine in `folder` and calls `act` the moment Debug.info there
+// sees the inotify `event` (its creation, its close). False when the event
+// never came.
+bool act_on_run_log_event(const std::string& folder, std::uint32_t event, const std::function<void()>& in_child,
+                          const std::function<void(pid_t)>& act, vostik_test::ProgramResult& result) {
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), event) < 0) return false;
+    const pid_t pid = vostik_test::start_program(VOSTIK_ENGINE_EXE, folder, [&in_child] {
+        ::alarm(60);
+        in_child();
+    });
+    bool acted = false;
+    alignas(inotify_event) char events[4096];
+    pollfd waiting{watch, POLLIN, 0};
+    while (!acted && ::poll(&waiting, 1, 30000) == 1) {
+        const ssize_t n = ::read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < n && !acted;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+            if (e->len > 0 && std::string(e->name) == "Debug.info") {
+                act(pid);
+                acted = true;
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    }
+    ::close(watch);
+    result = vostik_test::finish_program(pid, folder);
+    return acted;
+}
+
+// Sets or clears an inode flag (FS_IMMUTABLE_FL, FS_APPEND_FL) of a file;
+// false where the file system or the process's rights do not allow it.
+bool set_inode_flag(const std::string& file, int flag, bool on) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | flag : flags & ~flag;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
 
 struct RefusalCase {
     std::string what;
@@ -404,24 +452,9 @@ TEST_F(EngineRobustness, SignalsAsTheRunLogStartsOrEndsLeaveLogAndStatusAgreeing
         for (int repeat = 0; repeat < 10; ++repeat) {
             SCOPED_TRACE(std::string(c.what) + ", run " + std::to_string(repeat + 1));
             write_file(dir.file("Debug.info"), "old log\r\n");
-            const int watch = ::inotify_init1(IN_CLOEXEC);
-            ASSERT_GE(watch, 0);
-            ASSERT_GE(::inotify_add_watch(watch, folder.c_str(), c.event), 0);
-            const pid_t pid = vostik_test::start_program(VOSTIK_ENGINE_EXE, folder, [] { ::alarm(60); });
-            bool sent = false;
-            alignas(inotify_event) char events[4096];
-            pollfd waiting{watch, POLLIN, 0};
-            while (!sent && ::poll(&waiting, 1, 30000) == 1) {
-                const ssize_t n = ::read(watch, events, sizeof events);
-                for (ssize_t at = 0; at < n && !sent;) {
-                    const auto* e = reinterpret_cast<const inotify_event*>(events + at);
-                    if (e->len > 0 && std::string(e->name) == "Debug.info") sent = ::kill(pid, SIGTERM) == 0;
-                    at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-                }
-            }
-            ::close(watch);
-            const auto r = vostik_test::finish_program(pid, folder);
-            ASSERT_TRUE(sent);
+            vostik_test::ProgramResult r;
+            ASSERT_TRUE(act_on_run_log_event(
+                folder, c.event, [] {}, [](pid_t pid) { ::kill(pid, SIGTERM); }, r));
             EXPECT_EQ(r.status, c.status) << r.err;
             if (c.status == 0) {
                 EXPECT_EQ(r.err, "");
@@ -595,6 +628,96 @@ TEST_F(EngineRobustness, RunConditionsAreHandled) {
         EXPECT_NE(log.find("Normal Termination of the simulation"), std::string::npos);
         EXPECT_EQ(log.find("Generating"), std::string::npos);
     }
+}
+
+// An old output that this user may not remove: one another user owns in a
+// folder with the sticky bit (mode 1777, as /tmp), or one marked immutable
+// or append-only, which not even root may remove. The run refuses before it
+// touches anything, naming the file and why; every file stays as it was.
+// Making such files takes root; elsewhere the test is skipped.
+TEST_F(EngineRobustness, OldOutputsThatCannotBeRemovedAreRefusedFirst) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of another user and inode marks need root";
+    struct Case {
+        const char* what;
+        const char* file;  // the old output the run may not remove
+        int flag;          // the inode mark, 0: none (the sticky folder)
+        const char* message;
+    };
+    const Case cases[] = {
+        {"another user's G_Fields.out in a sticky folder", "G_Fields.out", 0,
+         "The run cannot replace G_Fields.out in the working folder %: it belongs to root (uid 0), and in this folder (sticky bit set, as in /tmp) only a file's "
+             "owner or the folder's may remove it. Ask its owner to remove it, or run in another folder."},
+        {"another user's old output of another name", "notes.OUT", 0,
+         "The run cannot remove the old output notes.OUT from the working folder %"},
+        {"an immutable Grid.out", "Grid.out", FS_IMMUTABLE_FL,
+         "The run cannot replace Grid.out in the working folder %: it is marked immutable, so that no one "
+         "may remove it, root included."},
+        {"an append-only Mean_G.out", "Mean_G.out", FS_APPEND_FL,
+         "The run cannot replace Mean_G.out in the working folder %: it is marked append-only"},
+    };
+    const std::string folder = dir.path().string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(dir.file(c.file), "another's old output\r\n");
+        const bool sticky = c.flag == 0;
+        if (sticky) {
+            // This run's user (nobody) owns the folder's files but the one.
+            fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+            for (const auto& e : fs::directory_iterator(dir.path()))
+                if (e.path().filename() != c.file) ASSERT_EQ(::chown(e.path().c_str(), 65534, 65534), 0);
+        } else if (!set_inode_flag(dir.file(c.file), c.flag, true)) {
+            fs::remove(dir.path() / c.file);
+            std::cout << "[ SKIPPED  ] " << c.what << ": no inode marks here\n";
+            continue;
+        }
+        const auto r = vostik_test::finish_program(
+            vostik_test::start_program(VOSTIK_ENGINE_EXE, folder,
+                                       [sticky] {
+                                           if (sticky && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                                               ::_exit(253);
+                                       }),
+            folder);
+        if (!sticky) set_inode_flag(dir.file(c.file), c.flag, false);
+        fs::permissions(dir.path(), fs::perms::owner_all);
+        EXPECT_EQ(r.status, 30) << r.err;
+        std::string message = c.message;
+        message.replace(message.find('%'), 1, fs::canonical(dir.path()).string());
+        EXPECT_EQ(r.err.rfind(message, 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("\nNothing has been run; no file has been changed.\n"), std::string::npos) << r.err;
+        EXPECT_EQ(read_file(dir.file(c.file)), "another's old output\r\n");
+        fs::remove(dir.path() / c.file);
+        expect_old_files_kept(c.what);
+    }
+}
+
+// A folder made unlistable while the run starts (after its checks, as its
+// run log is created): the run cannot find the previous outputs to remove
+// and stops there, with status 30 and the reason in its log, before it
+// writes any output; the previous outputs stay. The run gives up root,
+// which lists any folder.
+TEST_F(EngineRobustness, FolderThatCannotBeListedStopsTheRunBeforeItWrites) {
+    if (::geteuid() != 0) GTEST_SKIP() << "taking the folder's read right from a run needs root";
+    const std::string folder = dir.path().string();
+    fs::permissions(dir.path(), fs::perms::all);
+    vostik_test::ProgramResult r;
+    ASSERT_TRUE(act_on_run_log_event(
+        folder, IN_CREATE,
+        [] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(253);
+        },
+        [&](pid_t) {
+            fs::permissions(dir.path(), fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                                            fs::perms::group_exec | fs::perms::others_write |
+                                            fs::perms::others_exec);
+        },
+        r));
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_EQ(r.status, 30) << r.err;
+    const std::string reason = "The run cannot list the working folder " + fs::canonical(dir.path()).string() +
+                               " to remove the previous run's outputs: Permission denied.";
+    EXPECT_EQ(r.err, reason + "\nThe run stopped before writing any output; the previous run's outputs are kept.\n");
+    expect_log_tells("unlistable", reason + "\r\n");
+    expect_old_files_kept("unlistable", false);
 }
 
 // A full disk: the run stops with the write error, and its run log, on the
