@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
 
@@ -52,14 +53,15 @@ std::string count_text(WideInteger n) { return wide_integer_text(n); }
 }  // namespace
 
 WideInteger RunMemory::peak(int threads) const {
-    return sum(shared) + static_cast<WideInteger>(std::max(threads, 1)) * sum(per_thread);
+    const WideInteger t = std::max(threads, 1);
+    return sum(shared) + t * sum(per_thread) + (t - 1) * further_stack.bytes;
 }
 
 int RunMemory::threads_that_fit(int wanted, WideInteger available) const {
-    const WideInteger fixed = sum(shared), each = sum(per_thread);
-    if (fixed + each > available) return 0;
+    const WideInteger first = sum(shared) + sum(per_thread), each = sum(per_thread) + further_stack.bytes;
+    if (first > available) return 0;
     if (each <= 0) return std::max(wanted, 1);
-    const WideInteger fit = (available - fixed) / each;
+    const WideInteger fit = 1 + (available - first) / each;
     return static_cast<int>(std::min<WideInteger>(fit, std::max(wanted, 1)));
 }
 
@@ -108,6 +110,7 @@ RunMemory run_memory_needs(const InputParameters& p) {
                         entries * TABLE_ENTRY_BYTES + template_entries * TEMPLATE_ENTRY_BYTES, true});
     m.shared.push_back({"the random path's sort buffer (" + cells_text + ")",
                         cells * PATH_SORT_CELL_BYTES});
+    m.shared.push_back({"a thread's stack", default_thread_stack_bytes()});
 
     // Each thread's realization: its path, values and flags, and the
     // search's map of the grid inside its margin (a bit for each of at most
@@ -118,11 +121,11 @@ RunMemory run_memory_needs(const InputParameters& p) {
                                                                      static_cast<std::int64_t>(map_cells))) +
         static_cast<WideInteger>(sizeof(RealizationSimulator)) + measured * SIMULATOR_MEASUREMENT_BYTES;
     m.per_thread.push_back({"the working arrays of a realization (" + cells_text + ")", simulator, true});
-    m.per_thread.push_back({"a thread's stack", thread_stack_bytes()});
+    m.further_stack = {"the stack of each further thread", thread_stack_bytes()};
     return m;
 }
 
-std::int64_t thread_stack_bytes() {
+std::int64_t default_thread_stack_bytes() {
     // The size new threads get unless told otherwise.
     pthread_attr_t attr;
     std::size_t size = 0;
@@ -132,6 +135,52 @@ std::int64_t thread_stack_bytes() {
     }
     constexpr std::int64_t FALLBACK = std::int64_t{8} << 20;
     return size > 0 ? static_cast<std::int64_t>(size) : FALLBACK;
+}
+
+std::int64_t openmp_stack_size(std::string_view value) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    std::size_t at = 0;
+    while (at < value.size() && blank(value[at])) ++at;
+    if (at < value.size() && value[at] == '+') ++at;
+    std::uint64_t number = 0;
+    const std::size_t digits = at;
+    for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at) {
+        const std::uint64_t digit = static_cast<std::uint64_t>(value[at] - '0');
+        if (number > (UINT64_MAX - digit) / 10) return -1;
+        number = number * 10 + digit;
+    }
+    if (at == digits) return -1;
+    while (at < value.size() && blank(value[at])) ++at;
+    int shift = 10;  // kilobytes
+    if (at < value.size()) {
+        switch (value[at] | 0x20) {
+            case 'b': shift = 0; break;
+            case 'k': shift = 10; break;
+            case 'm': shift = 20; break;
+            case 'g': shift = 30; break;
+            default: return -1;
+        }
+        ++at;
+        while (at < value.size() && blank(value[at])) ++at;
+    }
+    if (at != value.size() || number > (UINT64_MAX >> shift)) return -1;
+    const std::uint64_t bytes = number << shift;
+    constexpr std::uint64_t MINIMUM = 16 * 1024;
+    if (bytes < MINIMUM) return 0;
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(bytes, INT64_MAX));
+}
+
+std::int64_t thread_stack_bytes() {
+    // OMP_STACKSIZE first; GOMP_STACKSIZE when OMP_STACKSIZE is not set or
+    // not a size. A size below the minimum leaves the default.
+    for (const char* name : {"OMP_STACKSIZE", "GOMP_STACKSIZE"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr) continue;
+        const std::int64_t bytes = openmp_stack_size(value);
+        if (bytes > 0) return bytes;
+        if (bytes == 0) break;
+    }
+    return default_thread_stack_bytes();
 }
 
 std::string bytes_text(WideInteger bytes) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/input_parameters.h"
@@ -35,11 +36,14 @@ struct RunMemory {
     // Held once: the measurements, the realization arrays, the statistics
     // arrays, the bookkeeping of the realizations in flight, the covariance
     // table and search template (with what their building takes), the
-    // random path's sort buffer.
+    // random path's sort buffer, and the stack of the thread the run starts
+    // on.
     std::vector<MemoryNeed> shared;
     // Held by each thread that simulates: the working arrays of its
-    // realization and its stack.
+    // realization.
     std::vector<MemoryNeed> per_thread;
+    // The stack of each thread the run starts besides its first.
+    MemoryNeed further_stack;
 
     // The memory of the run on `threads` threads.
     WideInteger peak(int threads) const;
@@ -79,7 +83,19 @@ void check_output_names(const InputParameters& p, const std::filesystem::path& d
 int check_run_resources(const InputParameters& p,
                         const std::function<std::int64_t()>& memory_available, int wanted);
 
-// The stack of a thread the run starts, in bytes.
+// The stack of a thread the run starts, in bytes: the size the threading
+// runtime gives the threads it starts, which OMP_STACKSIZE (or, when that
+// is not set or not valid, GOMP_STACKSIZE) sets, else the system's default
+// for new threads.
 std::int64_t thread_stack_bytes();
+// The system's default stack size for new threads, in bytes; the thread
+// the run starts on is counted at this size.
+std::int64_t default_thread_stack_bytes();
+// The bytes a value of OMP_STACKSIZE asks for, read as the threading
+// runtime reads it: a whole number in kilobytes, or followed by B, K, M or
+// G (either case), blanks allowed around both ("512M", " 64 g "). -1 for a
+// value that is not such a size (the runtime then reads GOMP_STACKSIZE), 0
+// for one below the runtime's minimum of 16 KB (it keeps its default).
+std::int64_t openmp_stack_size(std::string_view value);
 
 }  // namespace vostik

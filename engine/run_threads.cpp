@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/run_resources.h"
 #include "fileio/float_mode.h"
 
 namespace vostik {
@@ -29,15 +30,23 @@ extern "C" void* wait_at_gate(void* arg) {
     return nullptr;
 }
 
+// Threads with the stack the threading runtime will give its own, so that
+// the count holds for the runtime's threads too (a stack that the address
+// space cannot hold, say).
 int threads_the_system_starts(int wanted) {
     Gate gate;
     std::vector<pthread_t> started;
     started.reserve(static_cast<std::size_t>(std::max(wanted - 1, 0)));
+    pthread_attr_t attr;
+    const bool sized = wanted > 1 && ::pthread_attr_init(&attr) == 0;
+    const bool stack_set =
+        sized && ::pthread_attr_setstacksize(&attr, static_cast<std::size_t>(thread_stack_bytes())) == 0;
     for (int t = 1; t < wanted; ++t) {
         pthread_t id;
-        if (::pthread_create(&id, nullptr, wait_at_gate, &gate) != 0) break;
+        if (::pthread_create(&id, stack_set ? &attr : nullptr, wait_at_gate, &gate) != 0) break;
         started.push_back(id);
     }
+    if (sized) ::pthread_attr_destroy(&attr);
     {
         std::lock_guard<std::mutex> hold(gate.lock);
         gate.open = true;

@@ -663,8 +663,11 @@ TEST_F(EngineRobustness, OldOutputsThatCannotBeRemovedAreRefusedFirst) {
         if (sticky) {
             // This run's user (nobody) owns the folder's files but the one.
             fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
-            for (const auto& e : fs::directory_iterator(dir.path()))
-                if (e.path().filename() != c.file) ASSERT_EQ(::chown(e.path().c_str(), 65534, 65534), 0);
+            for (const auto& e : fs::directory_iterator(dir.path())) {
+                if (e.path().filename() != c.file) {
+                    ASSERT_EQ(::chown(e.path().c_str(), 65534, 65534), 0);
+                }
+            }
         } else if (!set_inode_flag(dir.file(c.file), c.flag, true)) {
             fs::remove(dir.path() / c.file);
             std::cout << "[ SKIPPED  ] " << c.what << ": no inode marks here\n";
@@ -860,6 +863,44 @@ TEST_F(EngineRobustness, ThreadsThatDoNotFitAreLeftOut) {
     EXPECT_GE(refused, 2);
     EXPECT_GE(completed, 2);
 #endif
+}
+
+// Threads whose stacks, at the size OMP_STACKSIZE asks the threading runtime
+// for, do not fit are left out, as threads whose arrays do not fit: the run
+// completes on fewer threads with the same files, where the runtime failed
+// to start them and ended the run with status 1 and no end lines. (An
+// address-space limit and the sanitizer's shadow memory do not mix: that
+// case runs in the release tree only.)
+TEST_F(EngineRobustness, ThreadStacksThatDoNotFitAreLeftOut) {
+    struct Case {
+        const char* stack;
+        rlim_t limit;  // bytes of address space, 0: none
+    };
+    std::vector<Case> cases = {{"64G", 0}};
+#if !defined(__SANITIZE_ADDRESS__)
+    cases.push_back({"512M", 700000000});
+#endif
+    const std::string folder = dir.path().string();
+    const auto free_run = run();
+    ASSERT_EQ(free_run.status, 0) << free_run.err;
+    const std::string fields = read_file(dir.file("G_Fields.out"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("OMP_STACKSIZE=") + c.stack);
+        fs::remove(dir.path() / "G_Fields.out");
+        const auto r = vostik_test::finish_program(
+            vostik_test::start_program(VOSTIK_ENGINE_EXE, folder, [c] {
+                ::setenv("OMP_NUM_THREADS", "3", 1);
+                ::setenv("OMP_STACKSIZE", c.stack, 1);
+                if (c.limit == 0) return;
+                struct rlimit l {c.limit, c.limit};
+                ::setrlimit(RLIMIT_AS, &l);
+            }),
+            folder);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(read_file(dir.file("G_Fields.out")) == fields) << "the realizations differ";
+        EXPECT_NE(read_file(dir.file("Debug.info")).find("Normal Termination of the simulation"), std::string::npos);
+    }
 }
 
 // A valid run prints no error: ten million realizations take the columns
