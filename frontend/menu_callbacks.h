@@ -7,7 +7,11 @@ namespace vostik {
 
 // "Project" menu.
 void NEW_PROJ();  // "New project"
-void OLD_PROJ();  // "Existing project"
+// "Existing project": reopens the project file of the working directory that
+// has the chosen file's name. A file chosen in another folder is refused when
+// the working directory holds a file of that name, which would be read in its
+// place and saved over by the next run.
+void OLD_PROJ();
 
 // "Help" menu.
 void HELP_INP();  // "Input": opens Help_Input.txt of the working directory

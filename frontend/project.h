@@ -72,13 +72,28 @@ std::string utf8_prefix(const std::string& text, std::size_t max_bytes);
 
 // The project name of a path chosen in the "Existing project" file dialog:
 // the text between the last "/" and the last point of the file name (a file
-// named ".proj" is the project with the empty name). The project is read from
-// the working directory under that name, whatever folder and extension the
-// chosen path has. A file name without a point, a name of more than 50
-// characters, and the names "." and ".." are refused with a message. An empty
-// path (a dialog cancelled before any file was chosen) is refused with an
-// empty message: nothing to say.
+// named ".proj" is the project with the empty name). A project lives in the
+// working directory: it is read from there under that name, whatever
+// extension the chosen path has, and its runs save it there. A file chosen in
+// another folder is refused by "Existing project" when the working directory
+// holds a project file of its name (see other_namesake_read): that file would
+// be read in its place and saved over by the next run. A file name without a
+// point, a name of more than 50 characters, and the names "." and ".." are
+// refused with a message. An empty path (a dialog cancelled before any file
+// was chosen) is refused with an empty message: nothing to say.
 ProjectNameResult project_name_from_path(const std::string& path);
+
+// Whether reopening the project of `path`, chosen in the "Existing project"
+// file dialog, would read another file: the working directory holds project
+// file `file` (a regular file, as read_project_file reads it), and `path`
+// lies in another folder and is not that file either. A path lies in the
+// working directory when its folder (the part before the last "/", "." when
+// there is none) is the working directory itself, whatever way it is
+// written (absolute, through a linked folder); a path in another folder that
+// leads to `file` (a link to it) is that file. A folder that does not exist
+// or cannot be examined is another folder. False when the working directory
+// holds no project file `file`: the read says so. Never throws.
+bool other_namesake_read(const std::string& path, const std::string& file);
 
 // The file name of a project: name followed by ".proj".
 std::string project_file_name(const std::string& name);

@@ -1,6 +1,7 @@
 // The "Project" menu: "New project" (a name, a covariance model, the
-// defaults) and "Existing project" (a project file read back, its summary on
-// the console), each ending in the parameter form of its project.
+// defaults) and "Existing project" (a project file of the working folder read
+// back, its summary on the console), each ending in the parameter form of its
+// project.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -93,7 +94,8 @@ void NEW_PROJ() {
 void OLD_PROJ() {
     // Cancel reloads nothing: the open project and unsaved edits of its form stay.
     if (!kit::dwgfil("Choose the project file name", MYFILE, "*.proj")) return;
-    std::string shown = MYFILE.substr(0, MYFILE.find_last_not_of(' ') + 1);
+    const std::string chosen = MYFILE.substr(0, MYFILE.find_last_not_of(' ') + 1);
+    std::string shown = chosen;
     if (shown.size() < 120) shown.resize(120, ' ');
     print_console_text("myfile:" + shown);
 
@@ -105,6 +107,19 @@ void OLD_PROJ() {
     const std::string file = project_file_name(name.name);
     print_console_text("....... READ QZ Data ...................");
     print_console_text("INPUT file :" + file);
+
+    // A project lives in the working folder. A file chosen in another folder
+    // is refused when the working folder holds a project file of its name:
+    // that file would be read in its place and saved over by the next run.
+    if (other_namesake_read(chosen, file)) {
+        const std::string folder = working_folder();
+        const std::string refusal = chosen + " is not in the working folder " + folder;
+        print_console_text(refusal);
+        kit::show_warning(refusal + ": a project is read from and saved to the working folder, which holds another " +
+                          file + ". Copy the file into " + folder + " (under another name, to keep the " + file +
+                          " there), or start vostik_gui in the file's folder.");
+        return;
+    }
 
     // The project is read into a copy: a file that is missing or cannot be
     // read leaves the current project and its form as they are.

@@ -1,5 +1,9 @@
 // The values a new project starts from, and project names from the
-// "New project" answer and the "Existing project" path.
+// "New project" answer and the "Existing project" path, and whether that
+// path leads away from the working folder's project file of its name.
+#include <filesystem>
+#include <system_error>
+
 #include "frontend/project.h"
 
 namespace vostik {
@@ -87,6 +91,17 @@ ProjectNameResult project_name_from_path(const std::string& path) {
     if (refuse_as_file_name(r.name, r)) { r.name.clear(); return r; }
     r.accepted = true;
     return r;
+}
+
+bool other_namesake_read(const std::string& path, const std::string& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return false;
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (fs::equivalent(folder, ".", ec) && !ec) return false;
+    ec.clear();
+    return !(fs::equivalent(path, file, ec) && !ec);
 }
 
 std::string project_file_name(const std::string& name) { return name + ".proj"; }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 
 namespace fs = std::filesystem;
 using vostik_test::contains;
+using vostik_test::dump_after;
 using vostik_test::ProgramRun;
 using vostik_test::read_file;
 using vostik_test::write_file;
@@ -24,18 +24,6 @@ const std::string MATERN_PROJECT = vostik_test::matern_project("         0", "  
 
 // The form's Xmax field of the first form of a session.
 constexpr int XMAX = 22;
-
-// Every widget line of the dump that follows `marker` in `log`.
-std::string dump_after(const std::string& log, const std::string& marker) {
-    const std::size_t at = log.find("echo " + marker + "\ndump\n");
-    if (at == std::string::npos) return "<no " + marker + ">";
-    std::istringstream in(log.substr(at));
-    std::string widgets, line;
-    std::getline(in, line);
-    std::getline(in, line);
-    while (std::getline(in, line) && line.rfind("widget ", 0) == 0) widgets += line + "\n";
-    return widgets;
-}
 
 // A working folder with the Matern project site.proj, the input and the
 // realizations of an earlier run, and a generator that leaves a trace when it

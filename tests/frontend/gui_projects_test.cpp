@@ -12,6 +12,7 @@
 
 namespace fs = std::filesystem;
 using vostik_test::contains;
+using vostik_test::dump_after;
 using vostik_test::ProgramRun;
 using vostik_test::read_file;
 using vostik_test::write_file;
@@ -257,22 +258,24 @@ TEST(GuiProjects, ReopenedProjectKeepsItsValues) {
     Work w;
     w.stub_engine(0);
     // A Matern project with measurements and output options of its own, in
-    // the working directory; chosen from another folder.
+    // the working directory; chosen by its absolute path.
     const std::string proj =
         vostik_test::matern_project("         3", "         0         2         1         3");
     write_file(w.dir / "site.proj", proj);
+    const std::string chosen = (w.dir / "site.proj").string();
     const ProgramRun r = w.run(
-        "menu Project/Existing project\nanswer /somewhere/else/site.proj\ndump\n"
+        "menu Project/Existing project\nanswer " + chosen + "\ndump\n"
         "press Vostik\nanswer 7\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err << r.log;
-    EXPECT_TRUE(contains(r.log, "dialog file \"Choose the project file name\" \"*.proj\" \"\" -> "
-                                "\"/somewhere/else/site.proj\""))
+    EXPECT_TRUE(contains(r.log, "dialog file \"Choose the project file name\" \"*.proj\" \"\" -> \"" + chosen + "\""))
         << r.log;
     for (const char* line : {" ....... READ QZ Data ...................\n", " INPUT file :site.proj\n",
                              " .. Covariance model: Matern \n", " Matern parameters  : 6 1.5\n"}) {
         EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
     }
-    EXPECT_TRUE(contains(r.out, " myfile:/somewhere/else/site.proj" + std::string(120 - 25, ' ') + "\n")) << r.out;
+    std::string shown = chosen;
+    if (shown.size() < 120) shown.resize(120, ' ');
+    EXPECT_TRUE(contains(r.out, " myfile:" + shown + "\n")) << r.out;
     // The form shows the project: 100 x 80 x 1 on 50 x 20 x 2 cells, the
     // Matern rows, Sub-Gaussian with alpha 1.75.
     for (const char* field : {"\"  100.0000\"", "\"   80.0000\"", "\"    1.0000\"", "\"  50\"", "\"  20\"",
@@ -296,6 +299,99 @@ TEST(GuiProjects, ReopenedProjectKeepsItsValues) {
     EXPECT_EQ(lines[31], "         0         2         1         3");
     EXPECT_TRUE(contains(r.out, " Sub Gaussian distribution: 1.75\n")) << r.out;
     EXPECT_TRUE(contains(r.out, " Matern parameter   : 6 1.5\n")) << r.out;
+}
+
+// A project lives in the working folder: a file chosen elsewhere whose name
+// the working folder holds is refused, and nothing changes; the working
+// folder's own file opens by any path that leads to it.
+TEST(GuiProjects, ProjectChosenInAnotherFolderIsRefusedWhenTheWorkingFolderHoldsItsName) {
+    // Exponential projects: first.proj (lengths 3), site.proj (lengths 12) in
+    // the working folder; in a sibling folder another site.proj (lengths 77)
+    // and other.proj, which the working folder does not hold.
+    const auto project = [](const char* length) {
+        const std::string l = length;
+        return vostik_test::example_input_with({{6, l + l + l + "     0.100"}});
+    };
+    const std::string first = project("     3.000"), site = project("    12.000"), far = project("    77.000");
+    const std::string warning_end = ": a project is read from and saved to the working folder, which holds another "
+                                    "site.proj. Copy the file into DIR (under another name, to keep the site.proj "
+                                    "there), or start vostik_gui in the file's folder.";
+    struct Case {
+        const char* what;
+        std::string chosen;      // as answered in the folder "work"; "W" stands for the test's folder
+        bool refused_elsewhere;  // refused as a file in another folder
+        std::string warning;     // any other warning
+    };
+    const Case cases[] = {
+        {"the sibling folder's site.proj", "../elsewhere/site.proj", true, ""},
+        {"a site.proj in a folder that does not exist", "/no/such/folder/site.proj", true, ""},
+        {"by its name", "site.proj", false, ""},
+        {"from the working folder", "./site.proj", false, ""},
+        {"by its absolute path", "W/work/site.proj", false, ""},
+        {"through the parent folder", "../work/site.proj", false, ""},
+        {"through a linked folder", "W/linked/site.proj", false, ""},
+        {"by a link in another folder", "../links/site.proj", false, ""},
+        {"a file the working folder does not hold", "../elsewhere/other.proj", false,
+         "Project file other.proj not found in the working directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Work w;
+        w.stub_engine(0);
+        const fs::path work = w.dir / "work", elsewhere = w.dir / "elsewhere";
+        fs::create_directories(work);
+        fs::create_directories(elsewhere);
+        fs::create_directories(w.dir / "links");
+        fs::create_directory_symlink(work, w.dir / "linked");
+        fs::create_symlink(work / "site.proj", w.dir / "links" / "site.proj");
+        write_file(work / "first.proj", first);
+        write_file(work / "site.proj", site);
+        write_file(elsewhere / "site.proj", far);
+        write_file(elsewhere / "other.proj", far);
+        std::string chosen = c.chosen;
+        if (chosen.rfind("W/", 0) == 0) chosen.replace(0, 1, w.dir.string());
+
+        // first.proj is open when the file is chosen; a run follows.
+        const ProgramRun r = vostik_test::run_scripted(
+            GUI, work,
+            "menu Project/Existing project\nanswer first.proj\necho before\ndump\n"
+            "menu Project/Existing project\nanswer " + chosen + "\n" +
+                (c.refused_elsewhere || !c.warning.empty() ? "answer ok\n" : "") +
+                "echo after\ndump\npress Vostik\nanswer 2\nanswer ok\nclose\n",
+            vostik_test::path_env(w.dir / "bin"));
+        ASSERT_EQ(r.status, 0) << r.err << r.log;
+        const std::string chosen_part = r.log.substr(r.log.find("echo before"));
+        ASSERT_TRUE(contains(dump_after(r.log, "before"), "\"    3.0000\"")) << r.log;
+        const std::string folder = fs::canonical(work).string();
+        if (c.refused_elsewhere) {
+            std::string end = warning_end;
+            end.replace(end.find("DIR"), 3, folder);
+            const std::string refusal = chosen + " is not in the working folder " + folder;
+            EXPECT_TRUE(contains(chosen_part, "dialog warning \"" + refusal + end + "\" -> ok\n")) << r.log;
+            EXPECT_TRUE(contains(r.out, " INPUT file :site.proj\n " + refusal + "\n")) << r.out;
+        } else if (!c.warning.empty()) {
+            EXPECT_TRUE(contains(chosen_part, "dialog warning \"" + c.warning + "\" -> ok\n")) << r.log;
+        } else {
+            EXPECT_FALSE(contains(chosen_part, "dialog warning")) << r.log;
+        }
+        const bool opened = !c.refused_elsewhere && c.warning.empty();
+        if (opened) {
+            // The working folder's site.proj: its lengths on the form, saved by the run.
+            EXPECT_TRUE(contains(dump_after(r.log, "after"), "\"   12.0000\"")) << r.log;
+            EXPECT_EQ(crlf_lines(read_file(work / "site.proj"))[17], "    12.000    12.000    12.000     0.100");
+            EXPECT_EQ(read_file(work / "first.proj"), first);
+        } else {
+            // The form, the open project and every file as they were: the run saves first.proj.
+            EXPECT_EQ(dump_after(r.log, "before"), dump_after(r.log, "after"));
+            EXPECT_EQ(read_file(work / "site.proj"), site);
+            EXPECT_EQ(crlf_lines(read_file(work / "first.proj"))[17], "     3.000     3.000     3.000     0.100");
+        }
+        EXPECT_TRUE(contains(r.log, end_of_run(2))) << r.log;
+        EXPECT_EQ(read_file(elsewhere / "site.proj"), far);
+        EXPECT_EQ(read_file(elsewhere / "other.proj"), far);
+        EXPECT_FALSE(fs::exists(work / "other.proj"));
+        EXPECT_TRUE(fs::is_symlink(w.dir / "links" / "site.proj"));
+    }
 }
 
 TEST(GuiProjects, RefusedNamesAndUnreadableProjectsLeaveTheProject) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,19 @@ struct ScriptedFolder {
         return run_scripted(program, dir, script, path_env(dir / "bin"));
     }
 };
+
+// Every widget line of the dump that follows the script lines "echo MARKER"
+// and "dump" in `log`: the form as it stood there.
+inline std::string dump_after(const std::string& log, const std::string& marker) {
+    const std::size_t at = log.find("echo " + marker + "\ndump\n");
+    if (at == std::string::npos) return "<no " + marker + ">";
+    std::istringstream in(log.substr(at));
+    std::string widgets, line;
+    std::getline(in, line);
+    std::getline(in, line);
+    while (std::getline(in, line) && line.rfind("widget ", 0) == 0) widgets += line + "\n";
+    return widgets;
+}
 
 // A Matern project file as the scripted tests open it: 50 x 20 x 2 cells of
 // 2 x 4 x 0.5, sill 2, nugget 0.1, shape 1.5, scale 6, azimuth 30, 7
