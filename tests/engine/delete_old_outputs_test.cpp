@@ -51,7 +51,8 @@ TEST(DeleteOldOutputs, FolderThatCannotBeListedStopsTheRun) {
         FAIL() << "the run went on";
     } catch (const vostik::fileio::ProgramStop& stop) {
         EXPECT_EQ(stop.status(), 30);
-        EXPECT_EQ(stop.message(), "The run cannot list the working folder " + (dir.path() / "gone").string() +
+        const std::string folder = std::filesystem::absolute(dir.path() / "gone").lexically_normal().string();
+        EXPECT_EQ(stop.message(), "The run cannot list the working folder " + folder +
                                       " to remove the previous run's outputs: No such file or directory.\n"
                                       "The run stopped before writing any output; the previous run's outputs "
                                       "are kept.");
