@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "engine/run_folder.h"
@@ -28,6 +29,29 @@ bool is_old_output(const std::string& name) {
     std::string tail = name.substr(name.size() - 4);
     for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return tail == ".out" || tail == ".mat";
+}
+
+// Calls `visit` with the name of each entry of `directory` that a run
+// removes: a previous output, or a file named like one of `outputs` (which
+// the run replaces), that is not a directory. A link of such a name is an
+// entry of its own, never followed. Returns the listing's error, if any.
+std::error_code for_each_removed_entry(const std::filesystem::path& directory,
+                                       const std::vector<std::string>& outputs,
+                                       const std::function<void(const std::string& name, bool output)>& visit) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const bool output = std::find(outputs.begin(), outputs.end(), name) != outputs.end();
+        if (!output && !is_old_output(name)) continue;
+        // Directories are left alone (one named like an output is refused by
+        // the check of the output names).
+        std::error_code sec;
+        const fs::file_status st = it->symlink_status(sec);
+        if (sec || fs::is_directory(st)) continue;
+        visit(name, output);
+    }
+    return ec;
 }
 
 [[noreturn]] void stop(const std::string& message) {
@@ -82,7 +106,6 @@ std::string why_not_removable(int folder, const struct stat& folder_status, cons
 
 void check_old_outputs_removable(const std::vector<std::string>& outputs, const std::filesystem::path& directory) {
     fileio::RoutineScope scope("CHECK_OLD_OUTPUTS", __FILE__);
-    namespace fs = std::filesystem;
     const int folder = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat folder_status {};
     if (folder < 0 || ::fstat(folder, &folder_status) != 0) {
@@ -92,28 +115,19 @@ void check_old_outputs_removable(const std::vector<std::string>& outputs, const 
              std::strerror(error) + "." + NOTHING_CHANGED);
     }
     std::string refusals;
-    std::error_code ec;
-    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const bool output = std::find(outputs.begin(), outputs.end(), name) != outputs.end();
-        if (!output && !is_old_output(name)) continue;
-        // A directory is not removed: one named like an output is refused
-        // by the check of the output names, any other is left alone.
-        std::error_code sec;
-        if (fs::is_directory(it->symlink_status(sec))) continue;
+    const std::error_code ec = for_each_removed_entry(directory, outputs, [&](const std::string& name, bool output) {
         const std::string why = why_not_removable(folder, folder_status, name);
-        if (why.empty()) continue;
+        if (why.empty()) return;
         refusals += (output ? "The run cannot replace " + name + " in "
                             : "The run cannot remove the old output " + name + " from ") +
                     folder_text(directory) +
                     (output ? "" : " (a run removes every .out and .mat file there before it writes its own)") +
                     ": " + why + "\n";
-    }
-    const int list_error = ec.value();
+    });
     ::close(folder);
-    if (list_error != 0)
+    if (ec)
         stop("The run cannot list " + folder_text(directory) + " to find the previous run's outputs: " +
-             std::strerror(list_error) + "." + NOTHING_CHANGED);
+             ec.message() + "." + NOTHING_CHANGED);
     if (!refusals.empty()) {
         refusals.pop_back();
         stop(refusals + NOTHING_CHANGED);
@@ -132,25 +146,18 @@ int DELETE_OLD_OUTPUTS(const std::filesystem::path& directory) {
                            : std::to_string(removed) + " of the previous run's outputs " +
                                  (removed == 1 ? "was" : "were") + " removed."));
     };
-    std::error_code ec;
-    fs::directory_iterator it(directory, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        const fs::path& p = it->path();
-        if (!is_old_output(p.filename().string())) continue;
-        // A link is removed itself, never followed: the run then creates each
-        // output as a new file in this folder, so nothing is written through
-        // a link into a file elsewhere. Directories are left alone.
-        std::error_code sec;
-        const fs::file_status st = it->symlink_status(sec);
-        if (sec || fs::is_directory(st)) continue;
+    // A link is removed itself, never followed: the run then creates each
+    // output as a new file in this folder, so nothing is written through a
+    // link into a file elsewhere.
+    const std::error_code ec = for_each_removed_entry(directory, {}, [&](const std::string& name, bool) {
         std::error_code rec;
-        if (fs::remove(p, rec)) {
+        if (fs::remove(directory / name, rec)) {
             ++removed;
         } else if (rec) {
-            stopped("The run cannot remove the old output " + p.filename().string() + " from " +
-                    folder_text(directory) + ": " + rec.message() + ".");
+            stopped("The run cannot remove the old output " + name + " from " + folder_text(directory) + ": " +
+                    rec.message() + ".");
         }
-    }
+    });
     if (ec)
         stopped("The run cannot list " + folder_text(directory) + " to remove the previous run's outputs: " +
                 ec.message() + ".");
