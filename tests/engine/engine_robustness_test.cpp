@@ -700,6 +700,11 @@ TEST_F(EngineRobustness, OldOutputsThatCannotBeRemovedAreRefusedFirst) {
 // which lists any folder.
 TEST_F(EngineRobustness, FolderThatCannotBeListedStopsTheRunBeforeItWrites) {
     if (::geteuid() != 0) GTEST_SKIP() << "taking the folder's read right from a run needs root";
+    // 2000 realizations of 100 x 100 cells: taking their arrays, between the
+    // creation of the run log and the deletion, leaves the test a tenth of a
+    // second to take the right, also on a busy machine.
+    write_file(dir.file("inputdata.dat"),
+               input_with({{1, "       100       100         1"}, {8, "      2000               31415"}}));
     const std::string folder = dir.path().string();
     fs::permissions(dir.path(), fs::perms::all);
     vostik_test::ProgramResult r;
